@@ -1,0 +1,102 @@
+#include "engine/core/Behaviour.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/SceneObject.hpp"
+
+#include <exception>
+#include <string>
+
+namespace engine {
+
+namespace {
+
+// A failing step is logged and the frame goes on, as for scripts.
+template <class Step>
+void Guarded(Behaviour& behaviour, const char* step, Step&& run) {
+    try {
+        run();
+    } catch (const std::exception& e) {
+        Log::Exception(std::string(step) + " of " + behaviour.Name() + " failed: " + e.what());
+    }
+}
+
+}  // namespace
+
+Behaviour::~Behaviour() {
+    if (Player::Exists()) {
+        Player::Current().Routines().StopAllOf(GetInstanceId());
+        Player::Current().UnregisterBehaviour(*this);
+    }
+}
+
+bool Behaviour::IsActiveAndEnabled() const { return enabled_ && GetSceneObject().ActiveInHierarchy(); }
+
+void Behaviour::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!created_ || destroyed_) return;
+    if (enabled && GetSceneObject().ActiveInHierarchy()) {
+        Activate();
+    } else if (!enabled) {
+        Deactivate();
+    }
+}
+
+RoutineHandle Behaviour::StartRoutine(Routine routine) {
+    if (destroyed_ || !GetSceneObject().ActiveInHierarchy()) {
+        Log::Error("Routine cannot be started because the object " + GetSceneObject().Name() + " is inactive.");
+        return kNoRoutine;
+    }
+    auto& player = Player::Current();
+    return player.Routines().Start(GetInstanceId(), std::move(routine), player.Clock());
+}
+
+void Behaviour::StopRoutine(RoutineHandle handle) {
+    if (handle != kNoRoutine) Player::Current().Routines().Stop(handle);
+}
+
+void Behaviour::StopAllRoutines() { Player::Current().Routines().StopAllOf(GetInstanceId()); }
+
+void Behaviour::HandleCreate() {
+    Player::Current().RegisterBehaviour(*this);
+    if (GetSceneObject().ActiveInHierarchy()) HandleActiveInHierarchyChanged(true);
+}
+
+void Behaviour::HandleActiveInHierarchyChanged(bool active) {
+    if (destroyed_) return;
+    if (active) {
+        if (!created_) {
+            created_ = true;
+            Guarded(*this, "OnCreate", [this] { OnCreate(); });
+        }
+        if (enabled_ && !destroyed_ && GetSceneObject().ActiveInHierarchy()) Activate();
+    } else {
+        Deactivate();
+        StopAllRoutines();
+    }
+}
+
+void Behaviour::HandleDestroy() {
+    if (destroyed_) return;
+    Deactivate();
+    destroyed_ = true;
+    StopAllRoutines();
+    if (created_) Guarded(*this, "OnDestroyed", [this] { OnDestroyed(); });
+    Player::Current().UnregisterBehaviour(*this);
+}
+
+void Behaviour::Activate() {
+    if (running_) return;
+    running_ = true;
+    Guarded(*this, "OnEnabled", [this] { OnEnabled(); });
+    if (!started_) Player::Current().QueueStart(*this);
+}
+
+void Behaviour::Deactivate() {
+    if (!running_) return;
+    running_ = false;
+    Guarded(*this, "OnDisabled", [this] { OnDisabled(); });
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/core/Object.hpp"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+struct TypeInfo;
+
+// Something attached to a scene object. Owned by that object; destroyed with it.
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    SceneObject& GetSceneObject() const { return *owner_; }
+    Transform& GetTransform() const;
+
+    // The registered type of this component (see TypeRegistry); null when its type was never registered.
+    const TypeInfo* GetTypeInfo() const;
+
+    // Called by the owner; behaviours turn these into their lifecycle steps.
+    virtual void HandleCreate() {}
+    virtual void HandleActiveInHierarchyChanged(bool /*active*/) {}
+    virtual void HandleDestroy() {}
+
+private:
+    friend class SceneObject;
+    SceneObject* owner_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+using InstanceId = std::uint64_t;
+inline constexpr InstanceId kNoInstance = 0;
+
+// Anything with an identity that weak handles can point at. Ids are never reused
+// within a process, so a handle to a destroyed object stays dead for good.
+class Object {
+public:
+    Object();
+    explicit Object(std::string name);
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    InstanceId GetInstanceId() const { return id_; }
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+
+    // Set when a deferred destroy was asked for; the object still lives until the frame ends.
+    bool IsDestroyPending() const { return destroyPending_; }
+
+private:
+    friend class Player;
+    InstanceId id_;
+    std::string name_;
+    bool destroyPending_ = false;
+};
+
+// Lookup from id to live object. Main thread only.
+class ObjectRegistry {
+public:
+    static Object* Find(InstanceId id);
+    static std::size_t LiveCount();
+
+private:
+    friend class Object;
+    static InstanceId Register(Object* object);
+    static void Unregister(InstanceId id);
+};
+
+}  // namespace engine

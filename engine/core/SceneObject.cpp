@@ -1,0 +1,147 @@
+#include "engine/core/SceneObject.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/SceneManager.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/core/TypeRegistry.hpp"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+
+namespace engine {
+
+SceneObject& SceneObject::Create(std::string name) {
+    return Player::Current().Scenes().ActiveScene().CreateObject(std::move(name));
+}
+
+SceneObject::SceneObject(std::string name, Scene* scene) : Object(std::move(name)), scene_(scene) {
+    auto transform = std::make_unique<Transform>();
+    transform->owner_ = this;
+    transform_ = transform.get();
+    components_.push_back(std::move(transform));
+}
+
+SceneObject::~SceneObject() {
+    // Non-transform components go first, newest first; the transform last.
+    while (components_.size() > 1) components_.pop_back();
+    components_.clear();
+}
+
+bool SceneObject::ActiveInHierarchy() const {
+    if (!activeSelf_ || beingDestroyed_) return false;
+    auto* parent = transform_->Parent();
+    return !parent || parent->GetSceneObject().ActiveInHierarchy();
+}
+
+void SceneObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    const bool wasActive = ActiveInHierarchy();
+    activeSelf_ = active;
+    PropagateActive(wasActive);
+}
+
+void SceneObject::PropagateActive(bool wasActive) {
+    const bool now = ActiveInHierarchy();
+    if (now == wasActive) return;
+    // By index: a step may add components to this object.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        components_[i]->HandleActiveInHierarchyChanged(now);
+        if (ActiveInHierarchy() != now) return;  // a step flipped it again; that call propagated
+    }
+    auto children = transform_->Children();
+    for (auto* child : children) {
+        auto& object = child->GetSceneObject();
+        object.PropagateActive(wasActive && object.activeSelf_);
+    }
+}
+
+void SceneObject::SetSceneRecursive(Scene* scene) {
+    scene_ = scene;
+    for (auto* child : transform_->Children()) child->GetSceneObject().SetSceneRecursive(scene);
+}
+
+Component* SceneObject::AddComponent(std::string_view typeName) {
+    const TypeInfo* info = TypeRegistry::Find(typeName);
+    if (!info || !info->factory) {
+        Log::Error("AddComponent: no component type named '" + std::string(typeName) + "' is registered (object " +
+                   Name() + ")");
+        return nullptr;
+    }
+    return &AddComponent(info->factory());
+}
+
+Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
+    Component& ref = *component;
+    Attach(std::move(component));
+    return ref;
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> component) {
+    component->owner_ = this;
+    Component* raw = component.get();
+    components_.push_back(std::move(component));
+    raw->HandleCreate();
+}
+
+Component* SceneObject::GetComponent(std::string_view typeName) const {
+    for (const auto& component : components_) {
+        const TypeInfo* info = component->GetTypeInfo();
+        if (info && info->IsA(typeName)) return component.get();
+    }
+    return nullptr;
+}
+
+int SceneObject::SendMessage(std::string_view method, SendMessageOptions options) {
+    return SendMessage(method, Value(), options);
+}
+
+int SceneObject::SendMessage(std::string_view method, const Value& argument, SendMessageOptions options) {
+    int receivers = 0;
+    if (ActiveInHierarchy()) {
+        // Ids, not pointers: a receiver may destroy components of this object.
+        std::vector<InstanceId> ids;
+        for (const auto& component : components_) ids.push_back(component->GetInstanceId());
+        for (auto id : ids) {
+            auto* component = dynamic_cast<Component*>(ObjectRegistry::Find(id));
+            const TypeInfo* info = component ? component->GetTypeInfo() : nullptr;
+            if (!info) continue;
+            const MethodInfo* target = argument.IsNil() ? info->FindMethod(method, 0) : info->FindMethod(method, 1);
+            if (!target) target = info->FindMethod(method, 0);
+            if (!target) continue;
+            ++receivers;
+            std::array<Value, 1> args{argument};
+            std::span<const Value> passed(args.data(), target->argumentCount);
+            try {
+                if (!target->invoke(*component, passed)) {
+                    Log::Error("SendMessage " + std::string(method) + " on " + Name() + ": argument " +
+                               argument.ToText() + " does not fit the method");
+                }
+            } catch (const std::exception& e) {
+                Log::Exception("SendMessage " + std::string(method) + " on " + Name() + " failed: " + e.what());
+            }
+        }
+    }
+    if (receivers == 0 && options == SendMessageOptions::RequireReceiver) {
+        Log::Error("SendMessage " + std::string(method) + " has no receiver on " + Name() + "!");
+    }
+    return receivers;
+}
+
+void SceneObject::RemoveComponentNow(Component& component) {
+    if (&component == transform_) {
+        Log::Error("The transform of " + Name() + " cannot be removed; destroy the object instead.");
+        return;
+    }
+    auto it = std::find_if(components_.begin(), components_.end(),
+                           [&](const auto& owned) { return owned.get() == &component; });
+    if (it == components_.end()) return;
+    component.HandleDestroy();
+    // HandleDestroy may have changed the list; look again.
+    it = std::find_if(components_.begin(), components_.end(), [&](const auto& owned) { return owned.get() == &component; });
+    if (it != components_.end()) components_.erase(it);
+}
+
+}  // namespace engine

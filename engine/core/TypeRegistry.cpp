@@ -1,0 +1,87 @@
+#include "engine/core/TypeRegistry.hpp"
+
+#include <map>
+
+namespace engine {
+
+namespace {
+
+struct RegistryState {
+    // Stable addresses: TypeInfo::base points into this container.
+    std::vector<std::unique_ptr<TypeInfo>> types;
+};
+
+RegistryState& State() {
+    static RegistryState state;
+    return state;
+}
+
+}  // namespace
+
+const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
+    for (const TypeInfo* type = this; type; type = type->base) {
+        for (const auto& field : type->fields) {
+            if (field.name == fieldName) return &field;
+        }
+    }
+    return nullptr;
+}
+
+const MethodInfo* TypeInfo::FindMethod(std::string_view methodName) const {
+    for (const TypeInfo* type = this; type; type = type->base) {
+        for (const auto& method : type->methods) {
+            if (method.name == methodName) return &method;
+        }
+    }
+    return nullptr;
+}
+
+const MethodInfo* TypeInfo::FindMethod(std::string_view methodName, std::size_t argumentCount) const {
+    for (const TypeInfo* type = this; type; type = type->base) {
+        for (const auto& method : type->methods) {
+            if (method.name == methodName && method.argumentCount == argumentCount) return &method;
+        }
+    }
+    return nullptr;
+}
+
+bool TypeInfo::IsA(std::string_view typeName) const {
+    for (const TypeInfo* type = this; type; type = type->base) {
+        if (type->name == typeName) return true;
+    }
+    return false;
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) {
+    for (const auto& type : State().types) {
+        if (type->name == name) return type.get();
+    }
+    return nullptr;
+}
+
+const TypeInfo* TypeRegistry::Find(std::type_index type) {
+    for (const auto& info : State().types) {
+        if (info->type == type) return info.get();
+    }
+    return nullptr;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::All() {
+    std::vector<const TypeInfo*> all;
+    for (const auto& type : State().types) all.push_back(type.get());
+    return all;
+}
+
+TypeInfo& TypeRegistry::Insert(TypeInfo info) {
+    auto& types = State().types;
+    for (auto& existing : types) {
+        if (existing->name == info.name) {
+            *existing = std::move(info);
+            return *existing;
+        }
+    }
+    types.push_back(std::make_unique<TypeInfo>(std::move(info)));
+    return *types.back();
+}
+
+}  // namespace engine

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "engine/core/Component.hpp"
+#include "engine/core/Value.hpp"
+#include "engine/core/ValueTraits.hpp"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+struct FieldInfo {
+    std::string name;
+    ValueType type = ValueType::Nil;
+    std::function<Value(const Component&)> get;
+    std::function<bool(Component&, const Value&)> set;  // false when the value has the wrong type
+};
+
+struct MethodInfo {
+    std::string name;
+    std::size_t argumentCount = 0;
+    // Returns nullopt when the arguments do not fit the method.
+    std::function<std::optional<Value>(Component&, std::span<const Value>)> invoke;
+};
+
+// What the engine knows of a component type: name, base, factory, fields, methods by name.
+struct TypeInfo {
+    std::string name;
+    const TypeInfo* base = nullptr;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> factory;  // empty for abstract types
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+
+    // These search the base types too.
+    const FieldInfo* FindField(std::string_view fieldName) const;
+    const MethodInfo* FindMethod(std::string_view methodName) const;
+    const MethodInfo* FindMethod(std::string_view methodName, std::size_t argumentCount) const;
+    bool IsA(std::string_view typeName) const;
+};
+
+template <class T>
+class TypeBuilder;
+
+// Registry of component types, filled at start by each module's registration function.
+class TypeRegistry {
+public:
+    // Registers T (or replaces an earlier registration of the same name).
+    template <class T, class Base = void>
+    static TypeBuilder<T> Register(std::string name);
+
+    static const TypeInfo* Find(std::string_view name);
+    static const TypeInfo* Find(std::type_index type);
+    static std::vector<const TypeInfo*> All();
+
+private:
+    template <class T>
+    friend class TypeBuilder;
+    static TypeInfo& Insert(TypeInfo info);
+};
+
+namespace detail {
+
+template <class Tuple, std::size_t... I>
+std::optional<Tuple> ConvertArguments([[maybe_unused]] std::span<const Value> args, std::index_sequence<I...>) {
+    std::tuple<std::optional<std::tuple_element_t<I, Tuple>>...> converted{
+        ValueTraitsOf<std::tuple_element_t<I, Tuple>>::From(args[I])...};
+    if (!(std::get<I>(converted).has_value() && ...)) return std::nullopt;
+    return Tuple{std::move(*std::get<I>(converted))...};
+}
+
+}  // namespace detail
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(&info) {}
+
+    template <class M>
+    TypeBuilder& Field(std::string name, M T::*member) {
+        info_->fields.push_back(FieldInfo{
+            std::move(name), ValueTraitsOf<M>::type,
+            [member](const Component& c) { return ValueTraitsOf<M>::To(static_cast<const T&>(c).*member); },
+            [member](Component& c, const Value& v) {
+                auto converted = ValueTraitsOf<M>::From(v);
+                if (!converted) return false;
+                static_cast<T&>(c).*member = std::move(*converted);
+                return true;
+            }});
+        return *this;
+    }
+
+    template <class Getter, class Setter>
+    TypeBuilder& Property(std::string name, Getter getter, Setter setter) {
+        using M = std::remove_cvref_t<std::invoke_result_t<Getter, const T&>>;
+        info_->fields.push_back(FieldInfo{
+            std::move(name), ValueTraitsOf<M>::type,
+            [getter](const Component& c) { return ValueTraitsOf<M>::To(std::invoke(getter, static_cast<const T&>(c))); },
+            [setter](Component& c, const Value& v) {
+                auto converted = ValueTraitsOf<M>::From(v);
+                if (!converted) return false;
+                std::invoke(setter, static_cast<T&>(c), std::move(*converted));
+                return true;
+            }});
+        return *this;
+    }
+
+    template <class R, class... Args>
+    TypeBuilder& Method(std::string name, R (T::*method)(Args...)) {
+        using Tuple = std::tuple<std::remove_cvref_t<Args>...>;
+        info_->methods.push_back(MethodInfo{
+            std::move(name), sizeof...(Args),
+            [method](Component& c, std::span<const Value> args) -> std::optional<Value> {
+                if (args.size() != sizeof...(Args)) return std::nullopt;
+                auto converted = detail::ConvertArguments<Tuple>(args, std::index_sequence_for<Args...>{});
+                if (!converted) return std::nullopt;
+                auto call = [&](auto&&... a) { return (static_cast<T&>(c).*method)(std::move(a)...); };
+                if constexpr (std::is_void_v<R>) {
+                    std::apply(call, std::move(*converted));
+                    return Value();
+                } else {
+                    return ValueTraitsOf<R>::To(std::apply(call, std::move(*converted)));
+                }
+            }});
+        return *this;
+    }
+
+    const TypeInfo& Info() const { return *info_; }
+
+private:
+    TypeInfo* info_;
+};
+
+template <class T, class Base>
+TypeBuilder<T> TypeRegistry::Register(std::string name) {
+    static_assert(std::is_base_of_v<Component, T>);
+    TypeInfo info;
+    info.name = std::move(name);
+    info.type = typeid(T);
+    if constexpr (!std::is_void_v<Base>) {
+        static_assert(std::is_base_of_v<Base, T>);
+        info.base = Find(typeid(Base));
+    }
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+        info.factory = [] { return std::make_unique<T>(); };
+    }
+    return TypeBuilder<T>(Insert(std::move(info)));
+}
+
+}  // namespace engine

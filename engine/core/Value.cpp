@@ -1,0 +1,61 @@
+#include "engine/core/Value.hpp"
+
+#include <cmath>
+
+namespace engine {
+
+std::string_view ToString(ValueType type) {
+    switch (type) {
+        case ValueType::Nil: return "nil";
+        case ValueType::Bool: return "bool";
+        case ValueType::Int: return "int";
+        case ValueType::Float: return "float";
+        case ValueType::String: return "string";
+        case ValueType::Object: return "object";
+    }
+    return "nil";
+}
+
+std::optional<bool> Value::AsBool() const {
+    if (auto* value = std::get_if<bool>(&data_)) return *value;
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> Value::AsInt() const {
+    if (auto* value = std::get_if<std::int64_t>(&data_)) return *value;
+    if (auto* value = std::get_if<double>(&data_); value && std::isfinite(*value) && std::trunc(*value) == *value) {
+        return static_cast<std::int64_t>(*value);
+    }
+    return std::nullopt;
+}
+
+std::optional<double> Value::AsFloat() const {
+    if (auto* value = std::get_if<double>(&data_)) return *value;
+    if (auto* value = std::get_if<std::int64_t>(&data_)) return static_cast<double>(*value);
+    return std::nullopt;
+}
+
+std::optional<std::string> Value::AsString() const {
+    if (auto* value = std::get_if<std::string>(&data_)) return *value;
+    return std::nullopt;
+}
+
+std::optional<ObjectRef> Value::AsObject() const {
+    if (auto* value = std::get_if<ObjectRef>(&data_)) return *value;
+    if (IsNil()) return ObjectRef{};
+    return std::nullopt;
+}
+
+std::string Value::ToText() const {
+    switch (Type()) {
+        case ValueType::Nil: return "nil";
+        case ValueType::Bool: return std::get<bool>(data_) ? "true" : "false";
+        case ValueType::Int: return std::to_string(std::get<std::int64_t>(data_));
+        case ValueType::Float: return std::to_string(std::get<double>(data_));
+        case ValueType::String: return std::get<std::string>(data_);
+        case ValueType::Object: return "object#" + std::to_string(std::get<ObjectRef>(data_).id);
+    }
+    return "nil";
+}
+
+}  // namespace engine
