@@ -1,0 +1,106 @@
+#pragma once
+
+#include "engine/core/Behaviour.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/SceneObject.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/math/Color.hpp"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hub {
+
+// Static helpers that the shell and the scripts share.
+class Util {
+public:
+    // Paths and files.
+    static std::string DataPath();
+    static std::string GetRelativePath();
+    static std::string AppContentPath();
+    static bool HaveDirectory(std::string_view dir);
+    static void DeleteDirectory(std::string_view dir, bool recursive);
+    static void DeleteFile(std::string_view path);
+    static std::string GetFileText(std::string_view path);
+    static void WriteBytes(std::string_view path, std::span<const std::uint8_t> bytes);
+    static void WriteText(std::string_view path, std::string_view text);
+
+    // Hashes, identifiers, numbers and time.
+    static std::string md5(std::string_view text);
+    static std::string md5file(std::string_view path);
+    static std::string GUID();
+    static std::string Uid(std::string_view text);
+    static std::string GetTimeString();
+    static std::int32_t Int(double value);
+    static std::int32_t Int(std::string_view text);
+    static std::int64_t Long(double value);
+    static std::int64_t Long(std::string_view text);
+    static float Float(double value);
+    static float Float(std::string_view text);
+    static int RandomInt(int min, int max);
+    static float Random(float min, float max);
+    static engine::Color HexToColor(std::string_view text);
+
+    // Scene objects.
+    static engine::SceneObject* Child(engine::SceneObject* object, std::string_view path);
+    static engine::SceneObject* Peer(engine::SceneObject* object, std::string_view path);
+    template <class T>
+    static T* Get(engine::SceneObject* object, std::string_view path) {
+        auto* target = Child(object, path);
+        return target ? target->GetComponent<T>() : nullptr;
+    }
+    template <class T>
+    static T* Get(engine::Transform* transform, std::string_view path) {
+        return transform ? Get<T>(&transform->GetSceneObject(), path) : nullptr;
+    }
+    template <class T>
+    static T* Get(engine::Component* component, std::string_view path) {
+        return component ? Get<T>(&component->GetSceneObject(), path) : nullptr;
+    }
+    // Replaces every component of type T on the object with one new one.
+    template <class T>
+    static T* Add(engine::SceneObject* object) {
+        if (!object) return nullptr;
+        for (auto* existing : object->GetComponents<T>()) engine::DestroyImmediate(*existing);
+        return &object->AddComponent<T>();
+    }
+    template <class T>
+    static T* Add(engine::Transform* transform) {
+        return transform ? Add<T>(&transform->GetSceneObject()) : nullptr;
+    }
+    static void ClearChild(engine::Transform* transform);
+    static void Enable(engine::Behaviour* behaviour, bool enabled);
+
+    // Memory and scripts (defined with the script runtime; CallMethod needs script values, so
+    // the script runtime declares it beside its own types).
+    static void ClearMemory();
+
+    // Engine and device.
+    static bool CheckEnvironment() { return true; }
+    static int CheckRuntimeFile() { return 0; }
+    static void SetConfig() {}
+    static bool IsMobile();
+    static bool IsAndroid();
+    static bool IsIOS();
+    static bool IsEditor();
+    static void Log(std::string_view text);
+    static void Log(std::string_view text, std::string_view colour);
+    static void LogWarning(std::string_view text);
+    static void LogError(std::string_view text);
+
+    // Analytics and device calls (defined with the native bridge).
+    static void SendEventMap(std::string_view eventName, const std::map<std::string, std::string>* table);
+    static void SendCanShowInterstitialAd(bool flag);
+    static void HasVibrator();
+    static void Vibrate(std::int64_t milliseconds);
+
+    // The shared parameter map that SendEventMap refills on every call.
+    static std::map<std::string, std::string>& EventParameters();
+};
+
+}  // namespace hub

@@ -1,0 +1,158 @@
+#include "engine/core/Behaviour.hpp"
+#include "engine/core/SceneObject.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/math/Color32.hpp"
+#include "shell/Util.hpp"
+#include "tests/support/PlayerFixture.hpp"
+
+#include <regex>
+#include <set>
+
+namespace {
+
+using hub::Util;
+namespace fs = std::filesystem;
+
+class UtilTest : public hub::test::PlayerFixture {};
+
+TEST(UtilText, UidTakesWhatFollowsTheLastUnderscore) {
+    EXPECT_EQ(Util::Uid("game_pack_42"), "42");
+    EXPECT_EQ(Util::Uid("plain"), "plain");
+    EXPECT_EQ(Util::Uid("trailing_"), "");
+    EXPECT_EQ(Util::Uid(""), "");
+}
+
+TEST(UtilText, HexToColor) {
+    struct Case {
+        const char* text;
+        engine::Color32 expected;
+    };
+    const engine::Color32 orange(0xFF, 0xA5, 0x00, 255), white(255, 255, 255, 255);
+    for (const auto& c : {Case{"#FFA500", orange}, Case{"FFA500", orange}, Case{"ffa500", orange},
+                          Case{"#FFA50010", orange},  // the fourth pair is ignored
+                          Case{"#FFA500Z", white}, Case{"GGGGGG", white}, Case{"", white}, Case{"#12345", white},
+                          Case{"#f80", engine::Color32(0xFF, 0x88, 0x00, 255)},
+                          Case{"f80c", engine::Color32(0xFF, 0x88, 0x00, 255)}}) {
+        EXPECT_EQ(engine::Color32::FromColor(Util::HexToColor(c.text)), c.expected) << c.text;
+    }
+}
+
+TEST(UtilNumbers, ConversionsRoundHalvesToEven) {
+    EXPECT_FLOAT_EQ(Util::Float("2.125"), 2.12f);
+    EXPECT_FLOAT_EQ(Util::Float(2.375), 2.38f);
+    EXPECT_FLOAT_EQ(Util::Float(-1.005), -1.0f);  // 1.005 is just below the half as a float
+    EXPECT_EQ(Util::Int(2.5), 2);
+    EXPECT_EQ(Util::Int(3.5), 4);
+    EXPECT_EQ(Util::Int("17"), 17);
+    EXPECT_EQ(Util::Long(5e12), 5000000000000LL);
+    engine::LogCapture log;
+    engine::Log::SetEcho(false);
+    EXPECT_EQ(Util::Int("seven"), 0);
+    EXPECT_EQ(Util::Int(1e12), 0);
+    EXPECT_EQ(log.Lines().size(), 2u);
+}
+
+TEST(UtilText, HashesAndIdentifiers) {
+    EXPECT_EQ(Util::md5(""), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(Util::md5("The quick brown fox jumps over the lazy dog"), "9e107d9d372bb6826bd81d3542a419d6");
+    EXPECT_EQ(Util::md5("小"), "391b8fa9c747a1799353ab856e666ad5");
+
+    std::set<std::string> seen;
+    const std::regex form("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+    for (int i = 0; i < 100; ++i) {
+        auto guid = Util::GUID();
+        EXPECT_TRUE(std::regex_match(guid, form)) << guid;
+        seen.insert(guid);
+    }
+    EXPECT_EQ(seen.size(), 100u);
+    EXPECT_EQ(Util::GetTimeString().size(), 13u);
+}
+
+TEST_F(UtilTest, Md5fileHashesBytesAndReportsMissingFiles) {
+    auto path = temp / "blob.bin";
+    std::string bytes = "abc";
+    bytes.push_back('\0');
+    bytes += "\xff";
+    hub::test::WriteFile(path, bytes);
+    EXPECT_EQ(Util::md5file(path.string()), Util::md5(bytes));
+
+    EXPECT_EQ(Util::md5file((temp / "missing").string()), "");
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "md5file() fail, error:"));
+    log.Clear();
+    EXPECT_EQ(Util::md5file(temp.Str()), "");  // a folder cannot be read as a file
+    EXPECT_TRUE(log.Contains("md5file() fail, error:"));
+}
+
+TEST_F(UtilTest, WriteTextCreatesTheFolderAndLogsBothLines) {
+    auto path = temp / "a" / "b" / "note.txt";
+    Util::WriteText(path.string(), "hello");
+    EXPECT_EQ(hub::test::ReadFile(path), "hello");
+    EXPECT_TRUE(log.Contains("CreateDirectory DirectoryName:" + (temp / "a" / "b").string()));
+    EXPECT_TRUE(log.Contains("WriiteBytes DirectoryName:" + path.string()));
+
+    log.Clear();
+    Util::WriteText(path.string(), "again");
+    EXPECT_FALSE(log.Contains("CreateDirectory"));
+    EXPECT_TRUE(log.Contains("WriiteBytes DirectoryName:"));
+
+    std::vector<std::uint8_t> bytes{1, 2, 3};
+    Util::WriteBytes((temp / "x" / "y.bin").string(), bytes);
+    EXPECT_EQ(hub::test::ReadFile(temp / "x" / "y.bin"), std::string("\x01\x02\x03"));
+    EXPECT_EQ(Util::GetFileText((temp / "x" / "y.bin").string()), std::string("\x01\x02\x03"));
+}
+
+TEST_F(UtilTest, FolderAddressesFollowThePlatform) {
+    const auto& f = engine::Application::Folders();
+    struct Case {
+        engine::Platform platform;
+        std::string dataPath, relative, content;
+    };
+    for (const auto& c : {
+             Case{engine::Platform::Android, f.persistentData + "/", "file:///" + f.persistentData + "/",
+                  "jar:file://" + f.applicationData + "!/assets/"},
+             Case{engine::Platform::IOS, f.persistentData + "/", "file:///" + f.persistentData + "/",
+                  f.applicationData + "/Raw/"},
+             Case{engine::Platform::Desktop, f.content + "/", "file://" + f.content + "/", f.applicationData + "/"},
+             Case{engine::Platform::Editor, f.content + "/", "file://" + f.content + "/", f.applicationData + "/"},
+         }) {
+        engine::Application::SetPlatform(c.platform);
+        EXPECT_EQ(Util::DataPath(), c.dataPath);
+        EXPECT_EQ(Util::GetRelativePath(), c.relative);
+        EXPECT_EQ(Util::AppContentPath(), c.content);
+    }
+}
+
+class Marker : public engine::Behaviour {};
+
+TEST_F(UtilTest, SceneObjectHelpers) {
+    auto& root = engine::SceneObject::Create("root");
+    auto& a = engine::SceneObject::Create("a");
+    auto& b = engine::SceneObject::Create("b");
+    a.GetTransform().SetParent(&root.GetTransform());
+    b.GetTransform().SetParent(&a.GetTransform());
+    b.AddComponent<Marker>();
+
+    EXPECT_EQ(Util::Child(&root, "a/b"), &b);
+    EXPECT_EQ(Util::Child(&root, "a/zzz"), nullptr);
+    EXPECT_EQ(Util::Child(nullptr, "a"), nullptr);
+    EXPECT_EQ(Util::Peer(&a, "a"), &a);
+    EXPECT_EQ(Util::Peer(&root, "a"), nullptr);  // a root has no parent to search from
+    EXPECT_EQ(Util::Get<Marker>(&root, "a/b"), b.GetComponent<Marker>());
+    EXPECT_EQ(Util::Get<Marker>(&root.GetTransform(), "a"), nullptr);
+
+    // Add replaces every component of that type with one new one.
+    b.AddComponent<Marker>();
+    auto* fresh = Util::Add<Marker>(&b);
+    EXPECT_EQ(b.GetComponents<Marker>().size(), 1u);
+    EXPECT_EQ(b.GetComponent<Marker>(), fresh);
+
+    Util::Enable(fresh, false);
+    EXPECT_FALSE(fresh->Enabled());
+
+    Util::ClearChild(&root.GetTransform());
+    Util::ClearChild(nullptr);
+    Frames(1);
+    EXPECT_EQ(root.GetTransform().ChildCount(), 0u);
+}
+
+}  // namespace
