@@ -108,26 +108,31 @@ RoutineHandle RoutineScheduler::Start(std::uint64_t owner, Routine routine, cons
     return handle;
 }
 
+void RoutineScheduler::StopTask(Task& task) {
+    if (task.stopped) return;
+    task.stopped = true;
+    hasStopped_ = true;
+    // A routine that stops itself is still on the call stack; its frames go when it suspends.
+    if (!task.running) task.DestroyFrames();
+}
+
 void RoutineScheduler::Stop(RoutineHandle handle) {
     for (auto& task : tasks_) {
-        if (task->handle != handle || task->stopped) continue;
-        task->stopped = true;
-        // A routine that stops itself is still on the call stack; its frames go when it suspends.
-        if (!task->running) task->DestroyFrames();
+        if (task->handle == handle) StopTask(*task);
     }
     Collect();
 }
 
 void RoutineScheduler::StopAllOf(std::uint64_t owner) {
     for (auto& task : tasks_) {
-        if (task->owner == owner && !task->stopped) Stop(task->handle);
+        if (task->owner == owner) StopTask(*task);
     }
+    Collect();
 }
 
 void RoutineScheduler::StopAll() {
-    for (auto& task : tasks_) {
-        if (!task->stopped) Stop(task->handle);
-    }
+    for (auto& task : tasks_) StopTask(*task);
+    Collect();
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
@@ -197,6 +202,7 @@ void RoutineScheduler::Resume(Task& task, const FrameClock& clock) {
                     Log::Exception("Routine failed with an unknown error");
                 }
                 task.stopped = true;
+                hasStopped_ = true;
                 break;
             }
             top.destroy();
@@ -216,12 +222,16 @@ void RoutineScheduler::Resume(Task& task, const FrameClock& clock) {
         break;
     }
     task.running = false;
-    if (task.stack.empty()) task.stopped = true;
+    if (task.stack.empty()) {
+        task.stopped = true;
+        hasStopped_ = true;
+    }
     if (task.stopped) task.DestroyFrames();
 }
 
 void RoutineScheduler::Collect() {
-    if (depth_ > 0) return;
+    if (depth_ > 0 || !hasStopped_) return;
+    hasStopped_ = false;
     std::erase_if(tasks_, [](const auto& task) { return task->stopped && !task->running; });
 }
 

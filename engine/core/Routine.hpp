@@ -175,11 +175,13 @@ private:
     void RunPhase(Phase phase, const FrameClock& clock);
     bool IsDue(const Task& task, Phase phase, const FrameClock& clock) const;
     void Resume(Task& task, const FrameClock& clock);
+    void StopTask(Task& task);
     void Collect();
 
     std::vector<std::unique_ptr<Task>> tasks_;
     RoutineHandle nextHandle_ = 1;
     int depth_ = 0;  // nested phase/resume calls; tasks are only erased at depth 0
+    bool hasStopped_ = false;
 };
 
 }  // namespace engine

@@ -122,6 +122,18 @@ TEST_F(RoutineTest, StopOneStopAllAndTheOwnersEndStopRoutines) {
     EXPECT_EQ(player->Routines().Count(), 0u);
 }
 
+TEST_F(RoutineTest, ManyRoutinesStopTogether) {
+    std::vector<int> ticks(50, 0);
+    for (auto& t : ticks) host.StartRoutine(Forever(t));
+    EXPECT_EQ(player->Routines().Count(), 50u);
+    host.StopAllRoutines();
+    EXPECT_EQ(player->Routines().Count(), 0u);
+    for (auto& t : ticks) host.StartRoutine(Forever(t));
+    player.reset();  // the player's end stops them all too
+    player = std::make_unique<engine::Player>();
+    for (int t : ticks) EXPECT_EQ(t, 2);
+}
+
 TEST_F(RoutineTest, ARoutineMayDestroyItsOwnObject) {
     auto selfDestruct = [](Host& owner, Journal& j) -> engine::Routine {
         co_await engine::WaitNextFrame();

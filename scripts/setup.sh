@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs (only when one is missing), then configures
+# and builds. Usage: scripts/setup.sh [--sanitize] [--build-dir DIR]
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build_dir="$root/build"
+sanitize=OFF
+build_type=RelWithDebInfo
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --sanitize) sanitize=ON; build_type=Debug; build_dir="$root/build-asan" ;;
+    --build-dir) build_dir="$2"; shift ;;
+    *) echo "setup.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+packages=(
+  pkg-config cmake ninja-build g++
+  libluajit-5.1-dev luajit lua-cjson-dev
+  libsqlite3-dev
+  libzip-dev zipcmp zipmerge ziptool
+  libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
+  nlohmann-json3-dev libpugixml-dev libstb-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  zip unzip curl
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [ "$status" = "install ok installed" ] || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DHUB_SANITIZE="$sanitize" >/dev/null
+cmake --build "$build_dir" --parallel "$jobs"

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Sets everything up, builds and runs every test through CTest.
+# Usage: scripts/test.sh [--sanitize]   (the sanitizer build lives in build-asan/)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build_dir="$root/build"
+[ "${1:-}" = "--sanitize" ] && build_dir="$root/build-asan"
+"$root/scripts/setup.sh" "$@"
+jobs=$(nproc 2>/dev/null || echo 2)
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 600
