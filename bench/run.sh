@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds and runs every benchmark, printing its figures. Not part of the tests.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+echo "== frame loop"
+"$root/build/bench/core/bench_frame_loop" 2>/dev/null | grep -E "^BM_"
+for script in "$root"/bench/*/run.sh; do
+  [ -x "$script" ] || continue
+  echo "== $(basename "$(dirname "$script")")"
+  "$script"
+done
