@@ -17,7 +17,8 @@
 #include <fstream>
 #include <memory>
 #include <random>
-#include <regex>
+#include <algorithm>
+#include <cctype>
 #include <sstream>
 
 namespace hub {
@@ -253,11 +254,13 @@ int Util::RandomInt(int min, int max) { return engine::Random::Range(min, max); 
 float Util::Random(float min, float max) { return engine::Random::Range(min, max); }
 
 engine::Color Util::HexToColor(std::string_view text) {
-    static const std::regex pattern("^#?(?:[0-9a-fA-F]{3,4}){1,2}$");
-    const std::string value(text);
-    if (!std::regex_match(value, pattern)) return engine::Color::white;
-    const std::size_t start = value.front() == '#' ? 1 : 0;
-    std::string digits = value.substr(start);
+    // The accepted form is "^#?(?:[0-9a-fA-F]{3,4}){1,2}$": 3, 4, 6, 7 or 8 hex digits.
+    std::string_view body = text;
+    if (!body.empty() && body.front() == '#') body.remove_prefix(1);
+    const bool allHex = std::all_of(body.begin(), body.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    const auto size = body.size();
+    if (!allHex || !(size == 3 || size == 4 || (size >= 6 && size <= 8))) return engine::Color::white;
+    std::string digits(body);
     // Short forms ("f80", "f80c") stand for each digit doubled; their alpha is ignored too.
     if (digits.size() <= 4) {
         std::string doubled;
