@@ -8,6 +8,8 @@ build_dir="$root/build"
 [ "${1:-}" = "--sanitize" ] && build_dir="$root/build-asan"
 "$root/scripts/setup.sh" "$@"
 jobs=$(nproc 2>/dev/null || echo 2)
+# Loopback test servers must never be reached through a proxy.
+export NO_PROXY=127.0.0.1,localhost,::1 no_proxy=127.0.0.1,localhost,::1
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 600
