@@ -1,0 +1,109 @@
+#pragma once
+
+#include "nativebridge/ExceptionParser.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace hub {
+
+// The facade of the native internal services. On a device platform (android, ios) every
+// operation forwards to QorInternalAdapter; elsewhere it calls nothing and returns its
+// default. The operations of the iOS build reach the simulated iOS class "ios.InternalServices"
+// on ios and return fixed results everywhere else.
+class InternalSDKManagerScript {
+public:
+    static constexpr std::string_view kIosServicesClass = "ios.InternalServices";
+
+    ExceptionParser parser;
+
+    // Stores the name on every platform; registers it natively on a device platform.
+    void setGameObjectNameForInternal(std::string_view name);
+    const std::string& GameObjectName() const { return _gameObjectName; }
+
+    void popAlertDialog(std::string_view message);
+    void showNetworkAlert();
+    bool checkNetworkAvailable();
+    bool isTablet();
+    void showMoreGames();
+    void doNewsBlast();
+    void refreshDCIM(std::string_view fileDir);
+    std::string getSDCardPath();
+    std::string getAppIconPath();
+    std::string getAppName();
+    void makeToast(std::string_view message);
+    std::int32_t listAssetFiles(std::string_view path);
+    // Saves the bytes into the folder dir under the storage root and tells the registered
+    // object "OnSaveImageSuccessed" or "OnSaveImageFailed". dataLength is not used.
+    void saveToAlbum(std::span<const std::uint8_t> imageBytes, std::int32_t dataLength, std::string_view dir);
+    float densityScale();
+    void rateUs();
+    void startAutoRateUs();
+    void sendEmail(std::string_view subject, std::string_view body);
+    void sendEmailAndFilePic(std::string_view subject, std::string_view message, std::string_view fileName);
+    void endSession();
+    void showLoadingView();
+    void removeLoadingView();
+    std::string getUserData();
+    bool setUserData(std::string_view jsonData);
+    void dataSyncForAndroid();
+    void dataSyncByUserid(std::string_view userid);
+    bool isAccountAvailable();
+    std::string getUserID();
+    void goAccountSetting();
+    void goNetworkSetting();
+    bool isSysNotificationEnabled();
+    bool isUserNotificationEnabled();
+    void switchNotificationStatus(bool enabled);
+    void goToNotificationSettings();
+    std::int32_t getFreeSpaceSize();
+    void openUrlInApp(std::string_view url);
+    bool isTestMode();
+    void checkVersion();
+    bool goToAppStore();
+    void RecordCustomException(std::string_view name, std::string_view message, std::string_view stackTrace);
+    bool isInCN();
+    std::int32_t getAppStoreCode();
+    std::string getAppStoreName();
+    std::string getPrivacyUrl();
+    std::string getTermOfUseUrl();
+    std::string getContactUsUrl();
+    void pickImageFromAlbum();
+    std::string getMainAppUrls();
+    void messageTriggerEvent(std::string_view eventName);
+    std::string getCommonValue();
+    std::string getCommonValueByIndex(std::int32_t index);
+    std::string getCountryCode();
+    void startToCheckMicrophone();
+    void stopCheckingMicrophone();
+
+    // Off a device platform: whether the screen is more than twice as long as it is wide.
+    bool hasNotch();
+
+    // Operations of the iOS build.
+    void startToCheckNetwork();
+    void registerNotification();
+    void setLanguage(std::string_view language);
+    void SignInWithApple();
+    void SignInWithFacebook();
+    void SignInWithWeChat();
+    void OpenStore(std::string_view storeId, bool inapp, std::string_view ct, std::string_view pt, float offsetY);
+    std::int32_t IsSignedIn();
+    bool IsFinishedSignIn();
+    bool HasInstalledApp(std::string_view token);
+    bool OpenApp(std::string_view token);
+
+    // Where hasNotch reads the screen size in pixels (width, height).
+    using ScreenSizeSource = std::function<std::pair<int, int>()>;
+    static void SetScreenSizeSource(ScreenSizeSource source);
+    static bool IsNotchAspect(int width, int height);
+
+private:
+    std::string _gameObjectName;
+};
+
+}  // namespace hub

@@ -1,0 +1,37 @@
+#include "nativebridge/ShareControllerScript.hpp"
+
+#include "nativebridge/AlbumSaveReport.hpp"
+#include "nativebridge/DevicePlatform.hpp"
+#include "nativebridge/QorInternalAdapter.hpp"
+
+namespace hub {
+
+namespace {
+
+void Share(std::string_view subject, std::string_view message, std::string_view imagePath) {
+    if (IsDevicePlatform()) QorInternalAdapter::getInstance().sendEmailAndFilePic(subject, message, imagePath);
+}
+
+}  // namespace
+
+void ShareControllerScript::SetGameObjectNameForShare(std::string_view name) {
+    gameObjectName_ = std::string(name);
+    if (IsDevicePlatform()) QorInternalAdapter::getInstance().setGameObjName(name);
+}
+
+void ShareControllerScript::ShareToAll(std::string_view message, std::string_view imagePath) { Share("", message, imagePath); }
+void ShareControllerScript::ShareToFacebook(std::string_view message, std::string_view imagePath) { Share("", message, imagePath); }
+void ShareControllerScript::ShareToTwitter(std::string_view message, std::string_view imagePath) { Share("", message, imagePath); }
+void ShareControllerScript::ShareToEmail(std::string_view subject, std::string_view message, std::string_view imagePath) {
+    Share(subject, message, imagePath);
+}
+
+std::optional<std::string> ShareControllerScript::SaveImage(std::string_view path, std::span<const std::uint8_t> imageBytes,
+                                                            std::int32_t /*length*/) {
+    if (!IsDevicePlatform()) return std::nullopt;
+    auto saved = QorInternalAdapter::getInstance().saveImageToAlbum(path, imageBytes);
+    ReportAlbumSave(gameObjectName_, saved);
+    return saved;
+}
+
+}  // namespace hub

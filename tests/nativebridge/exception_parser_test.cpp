@@ -1,0 +1,59 @@
+#include "nativebridge/ExceptionParser.hpp"
+
+#include "engine/core/Log.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using hub::ExceptionParser;
+using Frame = ExceptionParser::Frame;
+
+Frame Make(std::string cls, std::string method, std::string file, std::string line) {
+    return Frame{{"class", std::move(cls)}, {"method", std::move(method)}, {"file", std::move(file)}, {"line", std::move(line)}};
+}
+
+TEST(ExceptionParser, FramesWithAndWithoutAFilePart) {
+    ExceptionParser parser;
+    const std::string frame = "Foo.Bar.Baz (System.Int32 x) (at Assets/Scripts/Foo.cs:42)";
+    EXPECT_EQ(parser.ParseFrameString(ExceptionParser::FrameWithFilePattern(), frame), Make("Foo.Bar", "Baz", "Foo.cs", "42"));
+    EXPECT_EQ(parser.ParseFrameString(ExceptionParser::FrameWithoutFilePattern(), frame), Make("Foo.Bar", "Baz", "Foo.Bar", "0"));
+    EXPECT_EQ(parser.ParseFrameString(ExceptionParser::FrameWithFilePattern(), "Kitchen.Oven.Heat () (at C:\\game\\Oven.cs:7)"),
+              Make("Kitchen.Oven", "Heat", "Oven.cs", "7"));
+    EXPECT_EQ(parser.ParseFrameString(ExceptionParser::FrameWithoutFilePattern(), "no frame here"), std::nullopt);
+    EXPECT_EQ(parser.ParseFrameString(ExceptionParser::FrameWithFilePattern(), "A.B () (at /x/y.cs)"), std::nullopt);
+}
+
+TEST(ExceptionParser, TheFirstLineChoosesThePatternForTheWholeTrace) {
+    ExceptionParser parser;
+    const std::string withFiles =
+        "Game.Level.Load (System.String name) (at Assets/Game/Level.cs:10)\n"
+        "Game.Main.Start () (at Assets/Game/Main.cs:3)\n"
+        "\n"
+        "Platform.Native.Call ()";
+    EXPECT_EQ(parser.ParseStackTraceString(withFiles),
+              (std::vector<Frame>{Make("Game.Level", "Load", "Level.cs", "10"), Make("Game.Main", "Start", "Main.cs", "3")}));
+
+    const std::string withoutFiles = "Game.Level.Load (System.String name)\nGame.Main.Start ()\n";
+    EXPECT_EQ(parser.ParseStackTraceString(withoutFiles),
+              (std::vector<Frame>{Make("Game.Level", "Load", "Game.Level", "0"), Make("Game.Main", "Start", "Game.Main", "0")}));
+
+    EXPECT_TRUE(parser.ParseStackTraceString("").empty());
+    EXPECT_TRUE(parser.ParseStackTraceString("not a trace\nGame.Main.Start ()").empty());
+}
+
+TEST(ExceptionParser, AnUnknownFileNameFallsBackToTheClass) {
+    ExceptionParser parser;
+    const std::string pattern = ExceptionParser::FrameWithoutFilePattern() + R"( \(at (?<file>[^:]+):(?<line>\d+)\))";
+    EXPECT_EQ(parser.ParseFrameString(pattern, "A.B.C () (at <filename unknown>:0)"), Make("A.B", "C", "A.B", "0"));
+    EXPECT_EQ(parser.ParseFrameString(pattern, "A.B.C () (at Known.cs:5)"), Make("A.B", "C", "Known.cs", "5"));
+}
+
+TEST(ExceptionParser, APatternStdRegexCannotReadIsAnErrorNotACrash) {
+    engine::LogCapture log;
+    ExceptionParser parser;
+    EXPECT_EQ(parser.ParseFrameString("(?<class>[unclosed", "A.B ()"), std::nullopt);
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "bad frame pattern"));
+}
+
+}  // namespace
