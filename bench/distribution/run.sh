@@ -1,0 +1,5 @@
+#!/usr/bin/env bash
+# Prints the download-queue and update figures against curl. Usage: run.sh [build dir]
+set -euo pipefail
+build=${1:-$(cd "$(dirname "$0")/../.." && pwd)/build}
+"$build/bench/distribution/bench_downloads" 2000 1000

@@ -1,0 +1,528 @@
+#include "distribution/AppUpdateAndDownloader.hpp"
+
+#include "distribution/DownloadSingleFiles.hpp"
+#include "distribution/FileList.hpp"
+#include "distribution/NativeServices.hpp"
+#include "distribution/Obfuscator.hpp"
+#include "distribution/ServerSettings.hpp"
+#include "distribution/ZipUtility.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/StoredSettings.hpp"
+#include "engine/net/BufferHandler.hpp"
+#include "shell/AppConst.hpp"
+#include "shell/Util.hpp"
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace hub {
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Log;
+
+const std::string& Persistent() { return engine::Application::Folders().persistentData; }
+
+fs::path PersistentPath(std::string_view name) { return fs::path(Persistent()) / std::string(name); }
+
+std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
+    if (from.empty()) return text;
+    std::size_t at = 0;
+    while ((at = text.find(from, at)) != std::string::npos) {
+        text.replace(at, from.size(), to);
+        at += to.size();
+    }
+    return text;
+}
+
+// Where a shipped file is read from: the package archive on android, the content folder elsewhere.
+std::string ShippedAddress(std::string_view name) {
+    const auto& folders = engine::Application::Folders();
+    if (engine::Application::GetPlatform() == engine::Platform::Android && !folders.androidPackage.empty()) {
+        return "jar:file://" + folders.androidPackage + "!/assets/" + std::string(name);
+    }
+    return "file://" + folders.content + "/" + std::string(name);
+}
+
+fs::path ShippedPath(std::string_view name) { return fs::path(engine::Application::Folders().content) / std::string(name); }
+
+void RemoveQuietly(const fs::path& path) {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+}
+
+// Writes through a temporary file and a rename, so a crash leaves the old file or the new one.
+bool WriteFileAtomically(const fs::path& path, std::string_view text) {
+    const fs::path temporary = path.string() + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        if (!out) return false;
+    }
+    std::error_code error;
+    fs::rename(temporary, path, error);
+    return !error;
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A name from a server list must stay inside the persistent data folder.
+bool StaysInside(std::string_view name) {
+    if (name.empty() || name.find('\\') != std::string_view::npos || name.find(':') != std::string_view::npos) {
+        return false;
+    }
+    fs::path relative = fs::path(std::string(name)).lexically_normal();
+    if (relative.is_absolute() || relative.empty()) return false;
+    auto first = *relative.begin();
+    return first != ".." && first != ".";
+}
+
+engine::Routine WaitForRequest(engine::net::WebRequest* request) {
+    co_await engine::WaitUntil([request] { return request->IsDone(); });
+}
+
+}  // namespace
+
+RemoteConfig AppUpdateAndDownloader::BuiltInServers(bool inChina) {
+    std::vector<ConfigUrls> servers;
+    if (!serverOverride_.empty()) {
+        servers.push_back(ConfigUrls{serverOverride_, "/", ""});
+    } else if (inChina) {
+        servers.push_back(ConfigUrls{std::string(servers::kChinaCdn), "/", ""});
+    } else {
+        servers.push_back(ConfigUrls{std::string(servers::kBucket), "/", ""});
+        servers.push_back(ConfigUrls{std::string(servers::kCdn), "/", ""});
+    }
+    return RemoteConfig{servers, servers};
+}
+
+void AppUpdateAndDownloader::OnManagerCreate() {
+    _currentVersion = 1;
+    _currRemote = BuiltInServers(NativeServices::IsInChina());
+    _currUrls = _currRemote.test_urls.empty() ? ConfigUrls{} : _currRemote.test_urls.front();
+    NativeServices::SetBackgroundConfigUrls(_currRemote);
+}
+
+bool AppUpdateAndDownloader::IsAppIsInstalled(std::string_view app) const {
+    std::error_code error;
+    return fs::is_regular_file(PersistentPath(std::string(app) + ".txt"), error) &&
+           fs::is_directory(PersistentPath(app), error);
+}
+
+std::string AppUpdateAndDownloader::EncodeURL(std::string_view path) const {
+    std::string encoded = ReplaceAll(std::string(path), "//", "/");
+    if (_currUrls.slash != "/") encoded = ReplaceAll(encoded, "/", _currUrls.slash);
+    return encoded;
+}
+
+std::string AppUpdateAndDownloader::GetResRootPath(std::int32_t version) const {
+    const bool android = engine::Application::GetPlatform() == engine::Platform::Android;
+    return std::string(android ? "android/" : "ios/") + (AppConst::DebugMode ? "test/" : "production/") +
+           std::to_string(version) + "/";
+}
+
+std::string AppUpdateAndDownloader::Query(std::string_view value) const {
+    return (_currUrls.suffix.empty() ? std::string() : _currUrls.suffix + "&") + "ran=" + std::string(value);
+}
+
+std::string AppUpdateAndDownloader::CacheBustingTime(std::chrono::system_clock::time_point when) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[32];
+    const int hour12 = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
+    std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_min, local.tm_mday,
+                  hour12, local.tm_min, local.tm_sec);
+    return text;
+}
+
+void AppUpdateAndDownloader::ToastServer() {
+    const std::string text = "Download From:" + _currUrls.url;
+    if (AppConst::DebugMode) NativeServices::Toast(text);
+    Log::Info(text);
+}
+
+void AppUpdateAndDownloader::CancelDownload() {
+    StopAllRoutines();
+    if (_customReq) {
+        _customReq->Dispose();
+        _customReq.reset();
+    }
+    if (_request) {
+        _request->Abort();
+        _request.reset();
+    }
+    if (DownloadSingleFiles::IsInited()) {
+        auto* queue = DownloadSingleFiles::Instance();
+        queue->DisposeAll();
+        engine::Destroy(queue->GetSceneObject());
+    }
+    if (OnCancelUpdate) OnCancelUpdate();
+}
+
+void AppUpdateAndDownloader::Fail(const std::string& app) {
+    if (OnFail) OnFail(app);
+}
+
+void AppUpdateAndDownloader::FailThenComplete(const std::string& app) {
+    Fail(app);
+    // The failure handler may have cleared the completion callback.
+    if (OnComplete) OnComplete(app);
+}
+
+engine::Routine AppUpdateAndDownloader::CheckURL() {
+    const std::int32_t version = _currentSonApp == MAINAPP ? AppConst::wrapVersion() : _currentVersion;
+    const std::string root = GetResRootPath(version);
+
+    if (!AppConst::config().testLocalUrl && !NativeServices::IsInChina()) {
+        const std::string text = NativeServices::MainAppUrls();
+        if (!text.empty()) {
+            std::string error;
+            if (auto remote = RemoteConfig::Parse(text, &error)) {
+                _currRemote = std::move(*remote);
+            } else {
+                Log::Error("============RemoteConfig Error==============");
+                Log::Error(text);
+                Log::Error(error);
+                Log::Error("============RemoteConfig Error==============");
+            }
+        }
+    }
+
+    const std::vector<ConfigUrls> servers = AppConst::DebugMode ? _currRemote.test_urls : _currRemote.urls;
+    for (const auto& server : servers) {
+        if (server.url.empty()) continue;
+        std::string encodedRoot = root;
+        if (!server.slash.empty()) encodedRoot = ReplaceAll(ReplaceAll(encodedRoot, "//", "/"), "/", server.slash);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            std::string address = server.url + encodedRoot + _currentSonApp + ".zip.txt";
+            if (!server.suffix.empty()) address += "?" + server.suffix;
+            Log::Info("CheckURL:" + address);
+            _request = std::make_unique<engine::net::WebRequest>(address);
+            _request->SetTimeout(5);
+            _request->Send();
+            co_await WaitForRequest(_request.get());
+            const long code = _request->ResponseCode();
+            _request.reset();
+            if (code == 200) {
+                _currUrls = server;
+                ToastServer();
+                co_return;
+            }
+            co_await engine::WaitSeconds(1.0);
+        }
+    }
+    const std::string app = _currentSonApp;
+    CancelDownload();  // ends the flow that is waiting for this probe too
+    Fail(app);
+}
+
+engine::Routine AppUpdateAndDownloader::CopyFile(std::string source, std::string destination) {
+    const bool android = engine::Application::GetPlatform() == engine::Platform::Android;
+    const std::string from = android ? ShippedAddress(source) : ShippedPath(source).string();
+    Log::Info("CopyFile: " + from);
+    const fs::path target(destination);
+    std::error_code error;
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), error);
+    if (android) {
+        engine::net::WebRequest request(from);
+        auto& body = request.SetHandler(std::make_unique<engine::net::BufferHandler>());
+        request.Send();
+        co_await WaitForRequest(&request);
+        if (request.Error().empty() && !body.Data().empty()) {
+            std::ofstream out(target, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(body.Data().data()), static_cast<std::streamsize>(body.Data().size()));
+        }
+        co_await engine::WaitNextFrame();
+    } else if (fs::is_regular_file(from, error)) {
+        fs::copy_file(from, target, fs::copy_options::overwrite_existing, error);
+        if (error) Log::Error("CopyFile: " + from + ": " + error.message());
+    }
+    co_await engine::WaitEndOfFrame();
+}
+
+engine::Routine AppUpdateAndDownloader::ReadShippedText(std::string name, std::string* text, bool* ok) {
+    engine::net::WebRequest request(ShippedAddress(name));
+    auto& body = request.SetHandler(std::make_unique<engine::net::BufferHandler>());
+    request.Send();
+    co_await WaitForRequest(&request);
+    *ok = request.Error().empty() && request.ResponseCode() == 200;
+    if (*ok) {
+        *text = body.Text();
+    } else {
+        Log::Error("AppUpdateAndDownload>> cannot read the shipped " + name + ": " + request.Error());
+    }
+}
+
+engine::Routine AppUpdateAndDownloader::ExtractShipped(std::string name, bool scrambledOnIos) {
+    RemoveQuietly(PersistentPath(name));
+    const auto platform = engine::Application::GetPlatform();
+    const std::string scrambled = name + std::string(Obfuscator::Suffix());
+    std::error_code error;
+    if (platform == engine::Platform::IOS && scrambledOnIos && fs::is_regular_file(ShippedPath(scrambled), error)) {
+        Log::Info("####CopyEncodedFile: " + ShippedPath(scrambled).string());
+        co_await CopyFile(scrambled, PersistentPath(scrambled).string());
+        Obfuscator::DecodeFiles(name);
+    } else {
+        co_await CopyFile(name, PersistentPath(name).string());
+    }
+    co_await engine::WaitEndOfFrame();
+    ZipUtility::UnzipFile(PersistentPath(name).string(), Persistent());
+    co_await engine::WaitNextFrame();
+    RemoveQuietly(PersistentPath(name));
+    co_await engine::WaitNextFrame();
+}
+
+void AppUpdateAndDownloader::InitGame() {
+    if (!engine::Application::IsMobilePlatform()) {
+        if (OnComplete) OnComplete(std::string(MAINAPP));
+        return;
+    }
+    StartRoutine(FirstStartExtraction());
+}
+
+engine::Routine AppUpdateAndDownloader::FirstStartExtraction() {
+    const std::string app(MAINAPP);
+    std::error_code error;
+    if (fs::is_regular_file(PersistentPath("mainapp.txt"), error) &&
+        AppConst::resVersion() == engine::StoredSettings::GetInt("MiniVersion", 0)) {
+        if (OnComplete) OnComplete(app);
+        co_return;
+    }
+    std::string list;
+    bool readOk = false;
+    co_await ReadShippedText("mainapp.txt", &list, &readOk);
+    if (!readOk) {
+        // Nothing is installed and nothing is recorded, so the next start tries again; the
+        // launch goes on and the update fetches what is missing.
+        Log::Error("AppUpdateAndDownload>> the shipped packs were not installed");
+        if (OnComplete) OnComplete(app);
+        co_return;
+    }
+    for (const char* archive : {"lua.zip", "mainapp.zip", "mainappraw.zip"}) co_await ExtractShipped(archive, true);
+    engine::StoredSettings::SetInt("MiniVersion", AppConst::resVersion());
+    engine::StoredSettings::Save();
+    if (!WriteFileAtomically(PersistentPath("mainapp.txt"), list)) {
+        Log::Error("AppUpdateAndDownload>> cannot write " + PersistentPath("mainapp.txt").string());
+    }
+    co_await engine::WaitSeconds(0.1);
+    if (OnComplete) OnComplete(app);
+}
+
+void AppUpdateAndDownloader::InitSubApp() { StartRoutine(SubAppExtraction()); }
+
+engine::Routine AppUpdateAndDownloader::SubAppExtraction() {
+    const bool android = engine::Application::GetPlatform() == engine::Platform::Android;
+    const std::string& idsText = android ? AppConst::getAndroidLocalPro() : AppConst::getIosLocalPro();
+    std::vector<std::string> ids;
+    std::stringstream stream(idsText);
+    for (std::string id; std::getline(stream, id, ',');) ids.push_back(Trim(id));
+    std::erase_if(ids, [](const std::string& id) { return id.empty(); });
+    co_await engine::WaitNextFrame();
+
+    const float count = static_cast<float>(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const std::string& id = ids[i];
+        std::error_code error;
+        if (fs::is_regular_file(PersistentPath(id + ".txt"), error)) continue;
+        std::string list;
+        bool readOk = false;
+        co_await ReadShippedText(id + ".txt", &list, &readOk);
+        if (!readOk) continue;
+        const std::string archives[] = {id + "lua.zip", id + ".zip", id + "raw.zip"};
+        for (std::size_t j = 0; j < 3; ++j) {
+            const std::string& name = archives[j];
+            Log::Info("start copy sub app" + name);
+            RemoveQuietly(PersistentPath(name));
+            if (android) Log::Info("start copy sub app" + ShippedAddress(name));
+            const std::string scrambled = name + std::string(Obfuscator::Suffix());
+            if (engine::Application::GetPlatform() == engine::Platform::IOS &&
+                fs::is_regular_file(ShippedPath(scrambled), error)) {
+                co_await CopyFile(scrambled, PersistentPath(scrambled).string());
+                Obfuscator::DecodeFiles(name);
+            } else {
+                co_await CopyFile(name, PersistentPath(name).string());
+            }
+            co_await engine::WaitNextFrame();
+            if (fs::is_regular_file(PersistentPath(name), error)) {
+                ZipUtility::UnzipFile(PersistentPath(name).string(), Persistent());
+                co_await engine::WaitNextFrame();
+                RemoveQuietly(PersistentPath(name));
+                co_await engine::WaitNextFrame();
+            }
+            if (OnProgress) {
+                OnProgress(static_cast<float>(i) / count + static_cast<float>(j + 1) / 3.0f / count);
+            }
+        }
+        if (!WriteFileAtomically(PersistentPath(id + ".txt"), list)) {
+            Log::Error("AppUpdateAndDownload>> cannot write " + PersistentPath(id + ".txt").string());
+        }
+    }
+    co_await engine::WaitSeconds(0.1);
+    if (OnComplete) OnComplete("AllSubApp");
+}
+
+void AppUpdateAndDownloader::UpdateGame(std::string app, std::int32_t version) {
+    startUpdate = false;
+    if (version <= 0) version = AppConst::wrapVersion();
+    CancelDownload();
+    _currentSonApp = app;
+    _currentVersion = version;
+    StartRoutine(UpdateRoutine(std::move(app), version));
+}
+
+engine::Routine AppUpdateAndDownloader::CompleteNextFrame(std::string app) {
+    co_await engine::WaitNextFrame();
+    if (OnComplete) OnComplete(app);
+}
+
+void AppUpdateAndDownloader::DownloadSonApp(std::string sonAppName, std::int32_t version) {
+    // Whole-archive installs are not available in this build: the request ends as a failure.
+    CancelDownload();
+    if (version <= 0) version = AppConst::wrapVersion();
+    _currentSonApp = sonAppName;
+    _currentVersion = version;
+    Log::Warning("DownloadSonApp: whole-archive install of " + sonAppName + " is not available");
+    Fail(sonAppName);
+}
+
+namespace {
+
+// What the queued downloads report back. The routine owns the only strong reference besides
+// the callbacks, and marks it expired when it ends, so a late callback changes nothing.
+struct GroupOutcome {
+    bool loaded = false;
+    bool failed = false;
+    bool expired = false;
+};
+
+struct Expiry {
+    std::shared_ptr<GroupOutcome> outcome;
+    ~Expiry() { outcome->expired = true; }
+};
+
+struct Download {
+    std::string target;
+    std::string temporary;
+    std::string hash;
+};
+
+}  // namespace
+
+engine::Routine AppUpdateAndDownloader::UpdateRoutine(std::string app, std::int32_t version) {
+    if (!AppConst::UpdateMode) {
+        co_await CompleteNextFrame(app);
+        co_return;
+    }
+    co_await CheckURL();
+
+    std::map<std::string, std::string> stored;
+    std::error_code error;
+    if (fs::is_regular_file(PersistentPath(app + ".txt"), error)) {
+        stored = FileList::Parse(ReadText(PersistentPath(app + ".txt")), app + ".txt").Map();
+    }
+
+    const std::string root = GetResRootPath(version);
+    const std::string listAddress =
+        _currUrls.url + EncodeURL(root + app + ".txt?" + Query(CacheBustingTime(std::chrono::system_clock::now())));
+    Log::Info("Download..." + listAddress);
+    _request = std::make_unique<engine::net::WebRequest>(listAddress);
+    auto* body = &_request->SetHandler(std::make_unique<engine::net::BufferHandler>());
+    _request->Send();
+    co_await WaitForRequest(_request.get());
+    if (!_request->Error().empty() || _request->ResponseCode() != 200) {
+        _request.reset();
+        Log::Error("AppUpdateAndDownload>> 更新失败:" + listAddress);
+        FailThenComplete(app);
+        co_return;
+    }
+    const FileList serverList = FileList::Parse(body->Text(), listAddress);
+    _request.reset();
+
+    std::vector<Download> downloads;
+    DownloadSingleFiles::Group group;
+    for (const auto& entry : serverList.Entries()) {
+        if (!StaysInside(entry.path)) {
+            Log::Error("AppUpdateAndDownload>> refused a path outside the data folder: " + entry.path);
+            continue;
+        }
+        const fs::path local = PersistentPath(entry.path);
+        auto known = stored.find(entry.path);
+        if (fs::exists(local, error) && known != stored.end() && known->second == entry.hash) continue;
+        const std::string address = _currUrls.url + EncodeURL(root + entry.path + "?" + Query(entry.hash));
+        downloads.push_back(Download{local.string(), local.string() + "_", entry.hash});
+        group.push_back(std::make_shared<DownloadSingleFiles::Asset>(address, local.string() + "_"));
+    }
+
+    if (app != MAINAPP && downloads.size() > 30) {
+        DownloadSonApp(app, version);
+        co_return;
+    }
+    if (downloads.empty()) {
+        if (OnNoUpdate) OnNoUpdate();
+        co_return;
+    }
+
+    const std::map<std::string, std::string> parameters{{app == MAINAPP ? "food_id" : "sub_app_id", app}};
+    NativeServices::SendEvent("update_start", parameters);
+    std::reverse(group.begin(), group.end());
+    startUpdate = true;
+    startTime = std::chrono::system_clock::now();
+
+    auto outcome = std::make_shared<GroupOutcome>();
+    Expiry expiry{outcome};
+    DownloadSingleFiles::Instance()->LoadGroup(
+        group, [outcome](const auto&) { if (!outcome->expired) outcome->loaded = true; },
+        [outcome](const auto&) { if (!outcome->expired) outcome->failed = true; },
+        [outcome, this](const auto&, float progress) {
+            if (!outcome->expired && OnProgress) OnProgress(progress);
+        });
+    co_await engine::WaitUntil([outcome] { return outcome->loaded || outcome->failed; });
+
+    // A file whose list hash is an MD5 digest must match it before anything is moved.
+    bool damaged = false;
+    if (!outcome->failed) {
+        for (const auto& download : downloads) {
+            if (!IsMd5Hash(download.hash)) continue;
+            const std::string actual = Util::md5file(download.temporary);
+            if (actual.empty() || !std::equal(actual.begin(), actual.end(), download.hash.begin(), download.hash.end(),
+                                              [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); })) {
+                Log::Error("AppUpdateAndDownload>> damaged download (MD5 mismatch): " + download.target);
+                RemoveQuietly(download.temporary);
+                damaged = true;
+            }
+        }
+    }
+
+    if (outcome->failed || damaged) {
+        DownloadSingleFiles::Instance()->DisposeAll();
+        NativeServices::SendEvent("update_fail", parameters);
+        FailThenComplete(app);
+        co_return;
+    }
+
+    NativeServices::SendEvent("update_completed", parameters);
+    for (const auto& download : downloads) {
+        if (!fs::exists(download.temporary, error)) continue;
+        RemoveQuietly(download.target);
+        fs::rename(download.temporary, download.target, error);
+        if (error) Log::Error("AppUpdateAndDownload>> cannot move " + download.temporary + ": " + error.message());
+    }
+    if (!WriteFileAtomically(PersistentPath(app + ".txt"), serverList.Text())) {
+        Log::Error("AppUpdateAndDownload>> cannot write " + PersistentPath(app + ".txt").string());
+    }
+    if (OnComplete) OnComplete(app);
+}
+
+}  // namespace hub

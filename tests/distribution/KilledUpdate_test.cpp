@@ -1,0 +1,65 @@
+#include "tests/distribution/UpdateFixture.hpp"
+
+#include <gmock/gmock.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using hub::test::ReadFile;
+
+class KilledUpdateTest : public hub::test::UpdateFixture {
+protected:
+    KilledUpdateTest() { UseDevice(ServerListFor({server->BaseUrl() + "/"})); }
+};
+
+TEST_F(KilledUpdateTest, APlayerKilledMidUpdateIsRepairedByTheNextUpdate) {
+    hub::test::ServerTree tree{VersionRoot(), "mainapp"};
+    const int count = 60;
+    for (int i = 0; i < count; ++i) tree.Put("mainapp/f" + std::to_string(i) + ".kbnd", std::string(32 * 1024, 'a'));
+    RunUpdate("mainapp");
+    ASSERT_THAT(events, ::testing::ElementsAre("complete:mainapp"));
+
+    for (int i = 0; i < count; ++i) tree.Put("mainapp/f" + std::to_string(i) + ".kbnd", std::string(32 * 1024, 'b'));
+    server->SetFault("*.kbnd", hub::test::Fault{.bytesPerSecond = 256 * 1024});
+    server->ClearLog();
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string data = Data().string(), url = server->BaseUrl() + "/";
+        execl(UPDATE_CHILD_PATH, UPDATE_CHILD_PATH, data.c_str(), url.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Kill it once a good part of the files were asked for.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto kbndRequests = [&] {
+        std::size_t n = 0;
+        for (const auto& r : server->Requests()) n += r.path.ends_with(".kbnd") ? 1 : 0;
+        return n;
+    };
+    while (kbndRequests() < 20 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself before it was killed";
+
+    // The kill left the old tree and the old list in place.
+    EXPECT_EQ(ReadFile(Data() / "mainapp/f0.kbnd"), std::string(32 * 1024, 'a'));
+
+    server->ClearFaults();
+    RunUpdate("mainapp");
+    EXPECT_THAT(events, ::testing::ElementsAre("complete:mainapp"));
+    for (const auto& [path, content] : tree.Files()) EXPECT_EQ(ReadFile(Data() / path), content) << path;
+    EXPECT_EQ(ReadFile(Data() / "mainapp.txt"), tree.ListText());
+    for (const auto& entry : fs::recursive_directory_iterator(Data())) {
+        EXPECT_FALSE(entry.path().string().ends_with("_")) << "left behind: " << entry.path();
+    }
+}
+
+}  // namespace

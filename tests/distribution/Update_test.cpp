@@ -1,0 +1,244 @@
+#include "tests/distribution/UpdateFixture.hpp"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using hub::AppUpdateAndDownloader;
+using hub::test::Fault;
+using hub::test::ReadFile;
+using hub::test::ServerTree;
+using hub::test::WriteFile;
+using ::testing::ElementsAre;
+
+class UpdateTest : public hub::test::UpdateFixture {
+protected:
+    UpdateTest() { UseDevice(ServerListFor({server->BaseUrl() + "/"})); }
+
+    ServerTree tree{VersionRoot(), "mainapp"};
+
+    // The installed tree equals the server's, and the local list is the server's list.
+    void ExpectInstalled(const ServerTree& from, const std::string& app) {
+        for (const auto& [path, content] : from.Files()) EXPECT_EQ(ReadFile(Data() / path), content) << path;
+        EXPECT_EQ(ReadFile(Data() / (app + ".txt")), from.ListText());
+    }
+    std::size_t FileRequests() const {
+        std::size_t count = 0;
+        for (const auto& r : server->Requests()) count += r.path.find(".txt") == std::string::npos ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_F(UpdateTest, AFirstUpdateFetchesEveryFileAndASecondFindsNothing) {
+    tree.Put("mainapp/comm.kbnd", "comm");
+    tree.Put("lua/lua.kbnd", "scripts");
+    RunUpdate("mainapp");
+    EXPECT_THAT(events, ElementsAre("complete:mainapp"));
+    ExpectInstalled(tree, "mainapp");
+    EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+    EXPECT_TRUE(Controller().startUpdate);
+    EXPECT_THAT(device->GetJournal().CallNames(), ::testing::Contains("sendEventByMap"));
+
+    const auto listTime = fs::last_write_time(Data() / "mainapp.txt");
+    server->ClearLog();
+    RunUpdate("mainapp");
+    EXPECT_THAT(events, ElementsAre("noupdate"));
+    EXPECT_EQ(FileRequests(), 0u);
+    EXPECT_EQ(fs::last_write_time(Data() / "mainapp.txt"), listTime);
+}
+
+TEST_F(UpdateTest, OnlyChangedAddedAndMissingFilesAreFetched) {
+    tree.Put("mainapp/a.kbnd", "a1");
+    tree.Put("mainapp/b.kbnd", "b1");
+    tree.Put("mainapp/c.kbnd", "c1");
+    RunUpdate("mainapp");
+
+    tree.Put("mainapp/a.kbnd", "a2");        // changed
+    tree.Remove("mainapp/b.kbnd");           // deleted on the server
+    tree.Put("mainapp/d.kbnd", "d1");        // added
+    fs::remove(Data() / "mainapp/c.kbnd");   // lost locally, same hash
+    server->ClearLog();
+    RunUpdate("mainapp");
+    EXPECT_THAT(events, ElementsAre("complete:mainapp"));
+    std::vector<std::string> fetched;
+    for (const auto& r : server->Requests()) fetched.push_back(r.path);
+    EXPECT_THAT(fetched, ::testing::UnorderedElementsAre(
+                             "/android/production/12/mainapp.zip.txt", "/android/production/12/mainapp.txt",
+                             "/android/production/12/mainapp/a.kbnd", "/android/production/12/mainapp/c.kbnd",
+                             "/android/production/12/mainapp/d.kbnd"));
+    ExpectInstalled(tree, "mainapp");
+    // Every file address carries its hash as the cache-busting value.
+    for (const auto& r : server->Requests()) {
+        if (r.path.ends_with("/a.kbnd")) {
+            EXPECT_TRUE(r.target.ends_with("?ran=" + hub::Util::md5("a2"))) << r.target;
+        }
+    }
+}
+
+TEST_F(UpdateTest, WithUpdatesOffItCompletesNextFrameWithoutAnyRequest) {
+    hub::AppConst::UpdateMode = false;
+    Controller().UpdateGame("mainapp", -1);
+    EXPECT_TRUE(events.empty());
+    Frames(1);
+    EXPECT_THAT(events, ElementsAre("complete:mainapp"));
+    EXPECT_EQ(server->Requests().size(), 0u);
+}
+
+TEST_F(UpdateTest, ASubAppWithMoreThanThirtyChangesHandsOverAndMainappNever) {
+    ServerTree sub{VersionRoot(), "demo1"};
+    for (int i = 0; i < 30; ++i) sub.Put("demo1/f" + std::to_string(i), "x");
+    RunUpdate("demo1", 12);
+    EXPECT_THAT(events, ElementsAre("complete:demo1"));  // 30 files: fetched one by one
+    ExpectInstalled(sub, "demo1");
+
+    for (int i = 0; i < 31; ++i) sub.Put("demo1/f" + std::to_string(i), "y");
+    server->ClearLog();
+    RunUpdate("demo1", 12);
+    EXPECT_THAT(events, ElementsAre("fail:demo1"));  // handed to the whole-archive install
+    EXPECT_EQ(FileRequests(), 0u);
+
+    for (int i = 0; i < 40; ++i) tree.Put("mainapp/f" + std::to_string(i), "z");
+    RunUpdate("mainapp");
+    EXPECT_THAT(events, ElementsAre("complete:mainapp"));
+    ExpectInstalled(tree, "mainapp");
+}
+
+struct FileFault {
+    const char* name;
+    Fault fault;
+};
+
+class UpdateFaultTest : public UpdateTest, public ::testing::WithParamInterface<FileFault> {};
+
+TEST_P(UpdateFaultTest, AFailingFileFailsTheUpdateMovesNothingAndTheNextUpdateRepairs) {
+    tree.Put("mainapp/a.kbnd", std::string(200000, 'a'));
+    tree.Put("mainapp/b.kbnd", std::string(200000, 'b'));
+    RunUpdate("mainapp");
+    tree.Put("mainapp/a.kbnd", std::string(200000, 'A'));
+    tree.Put("mainapp/b.kbnd", std::string(200000, 'B'));
+    const auto oldList = ReadFile(Data() / "mainapp.txt");
+    server->SetFault("*/b.kbnd", GetParam().fault);
+
+    RunUpdate("mainapp");
+    EXPECT_THAT(events, ElementsAre("fail:mainapp", "complete:mainapp"));
+    EXPECT_EQ(ReadFile(Data() / "mainapp/a.kbnd"), std::string(200000, 'a'));  // nothing moved into place
+    EXPECT_EQ(ReadFile(Data() / "mainapp.txt"), oldList);
+
+    server->ClearFaults();
+    RunUpdate("mainapp");
+    EXPECT_THAT(events, ElementsAre("complete:mainapp"));
+    ExpectInstalled(tree, "mainapp");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, UpdateFaultTest,
+                         ::testing::Values(FileFault{"ServerError", Fault{.status = 500}},
+                                           FileFault{"Truncated", Fault{.closeAfter = 1000}},
+                                           FileFault{"DroppedConnection", Fault{.closeAfter = 100000, .reset = true}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdateTest, ADamagedFileIsCaughtByItsDigest) {
+    tree.Put("mainapp/a.kbnd", "good");
+    tree.Corrupt("mainapp/a.kbnd");
+    RunUpdate("mainapp");
+    EXPECT_THAT(events, ElementsAre("fail:mainapp", "complete:mainapp"));
+    EXPECT_FALSE(fs::exists(Data() / "mainapp/a.kbnd"));
+    EXPECT_FALSE(fs::exists(Data() / "mainapp.txt"));
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "MD5 mismatch"));
+
+    tree.Put("mainapp/a.kbnd", "good");
+    RunUpdate("mainapp");
+    EXPECT_THAT(events, ElementsAre("complete:mainapp"));
+    ExpectInstalled(tree, "mainapp");
+}
+
+TEST_F(UpdateTest, AnUnreachableListFailsThenCompletes) {
+    server->SetFault("*/mainapp.txt", Fault{.status = 404});
+    RunUpdate("mainapp");
+    EXPECT_THAT(events, ElementsAre("fail:mainapp", "complete:mainapp"));
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "AppUpdateAndDownload>> 更新失败:"));
+}
+
+TEST_F(UpdateTest, ListPathsThatLeaveTheDataFolderAreRefused) {
+    tree.Put("mainapp/ok.kbnd", "ok");
+    WriteFile(VersionRoot() / "mainapp.txt", tree.ListText() + "../escape.txt|" + hub::Util::md5("x") + "\n");
+    RunUpdate("mainapp");
+    EXPECT_THAT(events, ElementsAre("complete:mainapp"));
+    EXPECT_FALSE(fs::exists(Data().parent_path() / "escape.txt"));
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "refused a path outside the data folder"));
+}
+
+class ProbeTest : public hub::test::UpdateFixture {
+protected:
+    ServerTree tree{serverRoot / "android" / "test" / "12", "mainapp"};
+};
+
+TEST_F(ProbeTest, ADeadFirstServerGetsThreeAttemptsThenTheSecondIsChosenAndToasted) {
+    hub::AppConst::DebugMode = true;
+    tree.Put("mainapp/a.kbnd", "a");
+    const std::string dead = "http://127.0.0.1:1/";
+    const std::string live = server->BaseUrl() + "/";
+    UseDevice(ServerListFor({dead, live}));
+    RunUpdate("mainapp", -1, 2000);
+    EXPECT_THAT(events, ElementsAre("complete:mainapp"));
+    EXPECT_EQ(log.Count("CheckURL:" + dead + "android/test/12/mainapp.zip.txt"), 3u);
+    EXPECT_EQ(log.Count("CheckURL:" + live), 1u);
+    auto toasts = device->GetJournal().Calls("makeToast");
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_NE(toasts[0].dump().find("Download From:" + live), std::string::npos);
+    // The three failures were a second apart on the virtual clock.
+    EXPECT_GE(player->Clock().time, 3.0);
+}
+
+TEST_F(ProbeTest, NoAnsweringServerCancelsAndFails) {
+    hub::AppConst::DebugMode = true;
+    UseDevice(R"({"urls":[{"url":"http://127.0.0.1:1/"}],"test_urls":[]})");
+    int cancelled = 0;
+    Controller().OnCancelUpdate = [&] { ++cancelled; };
+    Controller().UpdateGame("mainapp", -1);
+    Frames(120);
+    EXPECT_THAT(events, ElementsAre("fail:mainapp"));
+    EXPECT_EQ(cancelled, 2);  // once as the update starts, once when no server answered
+    EXPECT_EQ(server->Requests().size(), 0u);
+}
+
+TEST_F(ProbeTest, SlashAndSuffixShapeEveryAddress) {
+    hub::AppConst::DebugMode = false;
+    ServerTree production{serverRoot / "android" / "production" / "12", "mainapp"};
+    production.Put("mainapp/a.kbnd", "a");
+    UseDevice(ServerListFor({server->BaseUrl() + "/"}, "%2F", "v=1"));
+    RunUpdate("mainapp");
+    EXPECT_THAT(events, ElementsAre("complete:mainapp"));
+    std::vector<std::string> targets;
+    for (const auto& r : server->Requests()) targets.push_back(r.target);
+    ASSERT_EQ(targets.size(), 3u);
+    EXPECT_EQ(targets[0], "/android%2Fproduction%2F12%2Fmainapp.zip.txt?v=1");
+    EXPECT_THAT(targets[1], ::testing::StartsWith("/android%2Fproduction%2F12%2Fmainapp.txt?v=1&ran="));
+    EXPECT_EQ(targets[2], "/android%2Fproduction%2F12%2Fmainapp%2Fa.kbnd?v=1&ran=" + hub::Util::md5("a"));
+}
+
+TEST_F(ProbeTest, ALocalTestListIgnoresTheDeviceList) {
+    hub::AppConst::SetConfig(R"({"wrapVersion": 12, "testLocalUrl": true})");
+    hub::AppConst::DebugMode = true;
+    AppUpdateAndDownloader::SetServerOverride(server->BaseUrl() + "/");
+    UseDevice(ServerListFor({"http://127.0.0.1:1/"}));
+    tree.Put("mainapp/a.kbnd", "a");
+    RunUpdate("mainapp");
+    EXPECT_THAT(events, ElementsAre("complete:mainapp"));
+    EXPECT_EQ(CountCalls("getMainAppDynamicUrls"), 0u);
+}
+
+TEST(UpdateAddresses, CacheBustingTimeReadsMinutesWhereTheMonthWouldBe) {
+    std::tm local{};
+    local.tm_year = 2026 - 1900;
+    local.tm_mon = 11;
+    local.tm_mday = 23;
+    local.tm_hour = 17;
+    local.tm_min = 5;
+    local.tm_sec = 9;
+    local.tm_isdst = -1;
+    const auto when = std::chrono::system_clock::from_time_t(std::mktime(&local));
+    EXPECT_EQ(AppUpdateAndDownloader::CacheBustingTime(when), "20260523050509");
+}
+
+}  // namespace
