@@ -1,5 +1,6 @@
 #include "nativebridge/InternalSDKManagerScript.hpp"
 
+#include "engine/core/Screen.hpp"
 #include "engine/native/NativeCalls.hpp"
 #include "engine/native/NativeNames.hpp"
 #include "nativebridge/AlbumSaveReport.hpp"
@@ -38,7 +39,9 @@ bool IosBool(std::string_view method, std::initializer_list<Arg> args, bool fall
 }
 
 InternalSDKManagerScript::ScreenSizeSource& ScreenSize() {
-    static InternalSDKManagerScript::ScreenSizeSource source = [] { return std::pair<int, int>{0, 0}; };
+    static InternalSDKManagerScript::ScreenSizeSource source = [] {
+        return std::pair<int, int>{engine::Screen::Width(), engine::Screen::Height()};
+    };
     return source;
 }
 
@@ -140,7 +143,9 @@ bool InternalSDKManagerScript::IsNotchAspect(int width, int height) {
 }
 
 void InternalSDKManagerScript::SetScreenSizeSource(ScreenSizeSource source) {
-    ScreenSize() = source ? std::move(source) : [] { return std::pair<int, int>{0, 0}; };
+    ScreenSize() = source ? std::move(source) : [] {
+        return std::pair<int, int>{engine::Screen::Width(), engine::Screen::Height()};
+    };
 }
 
 bool InternalSDKManagerScript::hasNotch() {

@@ -1,5 +1,6 @@
 #include "engine/native/NativeError.hpp"
 #include "engine/native/sim/SimInternalServices.hpp"
+#include "engine/core/Screen.hpp"
 #include "nativebridge/InternalSDKManagerScript.hpp"
 #include "nativebridge/NewsBlastScript.hpp"
 #include "nativebridge/QorInternalAdapter.hpp"
@@ -123,6 +124,13 @@ TEST_F(InternalServicesTest, ANotchIsAScreenMoreThanTwiceAsLongAsItIsWide) {
         InternalSDKManagerScript::SetScreenSizeSource([&] { return std::pair{c.width, c.height}; });
         EXPECT_EQ(InternalSDKManagerScript().hasNotch(), c.notch);
     }
+    // By default the answer follows the window size the host set.
+    InternalSDKManagerScript::SetScreenSizeSource({});
+    engine::Screen::SetSize(2200, 1000);
+    EXPECT_TRUE(InternalSDKManagerScript().hasNotch());
+    engine::Screen::SetSize(1280, 720);
+    EXPECT_FALSE(InternalSDKManagerScript().hasNotch());
+
     InternalSDKManagerScript::SetScreenSizeSource([] { return std::pair{2200, 1000}; });
     engine::Application::SetPlatform(engine::Platform::Android);
     EXPECT_FALSE(InternalSDKManagerScript().hasNotch());
