@@ -407,12 +407,22 @@ struct GroupOutcome {
     bool expired = false;
 };
 
-struct Expiry {
-    std::shared_ptr<GroupOutcome> outcome;
-    ~Expiry() { outcome->expired = true; }
+// Routines hold these, so they have constructors: g++ 12 miscompiles aggregate initialisation
+// of types with non-trivial members inside coroutines.
+class Expiry {
+public:
+    explicit Expiry(std::shared_ptr<GroupOutcome> outcome) : outcome_(std::move(outcome)) {}
+    ~Expiry() { outcome_->expired = true; }
+    Expiry(const Expiry&) = delete;
+    Expiry& operator=(const Expiry&) = delete;
+
+private:
+    std::shared_ptr<GroupOutcome> outcome_;
 };
 
 struct Download {
+    Download(std::string target_, std::string hash_)
+        : target(std::move(target_)), temporary(target + "_"), hash(std::move(hash_)) {}
     std::string target;
     std::string temporary;
     std::string hash;
@@ -461,7 +471,7 @@ engine::Routine AppUpdateAndDownloader::UpdateRoutine(std::string app, std::int3
         auto known = stored.find(entry.path);
         if (fs::exists(local, error) && known != stored.end() && known->second == entry.hash) continue;
         const std::string address = _currUrls.url + EncodeURL(root + entry.path + "?" + Query(entry.hash));
-        downloads.push_back(Download{local.string(), local.string() + "_", entry.hash});
+        downloads.emplace_back(local.string(), entry.hash);
         group.push_back(std::make_shared<DownloadSingleFiles::Asset>(address, local.string() + "_"));
     }
 
@@ -481,14 +491,17 @@ engine::Routine AppUpdateAndDownloader::UpdateRoutine(std::string app, std::int3
     startTime = std::chrono::system_clock::now();
 
     auto outcome = std::make_shared<GroupOutcome>();
-    Expiry expiry{outcome};
+    const Expiry expiry(outcome);
     DownloadSingleFiles::Instance()->LoadGroup(
         group, [outcome](const auto&) { if (!outcome->expired) outcome->loaded = true; },
         [outcome](const auto&) { if (!outcome->expired) outcome->failed = true; },
         [outcome, this](const auto&, float progress) {
             if (!outcome->expired && OnProgress) OnProgress(progress);
         });
-    co_await engine::WaitUntil([outcome] { return outcome->loaded || outcome->failed; });
+    // A named wait, not a temporary: g++ 12 destroys some co_await temporaries twice.
+    GroupOutcome* watched = outcome.get();
+    engine::WaitUntil groupEnded([watched] { return watched->loaded || watched->failed; });
+    co_await groupEnded;
 
     // A file whose list hash is an MD5 digest must match it before anything is moved.
     bool damaged = false;

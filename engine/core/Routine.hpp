@@ -116,6 +116,8 @@ public:
 };
 
 // Resumes on the first frame (after this one) on which the condition holds.
+// A condition that captures owning objects (a shared_ptr, a string) must be awaited as a named
+// local, not as a temporary: g++ 12 destroys some co_await temporaries twice.
 class WaitUntil : public WaitBase {
 public:
     explicit WaitUntil(std::function<bool()> condition) : condition_(std::move(condition)) {}
