@@ -1,0 +1,7 @@
+local Util = {}
+
+function Util.Greeting(name)
+    return "Hello, " .. tostring(name)
+end
+
+return Util

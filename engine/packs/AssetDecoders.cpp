@@ -1,0 +1,188 @@
+#include "engine/packs/AssetDecoders.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/packs/SceneTemplate.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/Mesh.hpp"
+#include "engine/render/Texture.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+template <class T>
+bool ReadGroups(const nlohmann::json& document, const char* key, std::size_t group, std::vector<T>& out,
+                std::string& error) {
+    const auto it = document.find(key);
+    if (it == document.end()) return true;
+    if (!it->is_array() || it->size() % group != 0) {
+        error = std::string("\"") + key + "\" must be a flat array of groups of " + std::to_string(group) + " numbers";
+        return false;
+    }
+    for (std::size_t i = 0; i < it->size(); i += group) {
+        float v[4] = {0, 0, 0, 0};
+        for (std::size_t k = 0; k < group; ++k) {
+            const auto& number = (*it)[i + k];
+            if (!number.is_number()) {
+                error = std::string("\"") + key + "\" holds something that is not a number";
+                return false;
+            }
+            v[k] = number.get<float>();
+        }
+        if constexpr (std::is_same_v<T, Vector2>) out.emplace_back(v[0], v[1]);
+        if constexpr (std::is_same_v<T, Vector3>) out.emplace_back(v[0], v[1], v[2]);
+        if constexpr (std::is_same_v<T, Color>) out.emplace_back(v[0], v[1], v[2], v[3]);
+    }
+    return true;
+}
+
+void ResolveValue(TemplateValue& value, const std::string& where, std::string_view templateName,
+                  const AssetResolver& resolve) {
+    if (value.kind == TemplateValue::Kind::AssetRef) {
+        std::string problem = "no resolver";
+        AssetObject* target = resolve ? resolve(value, problem) : nullptr;
+        if (!target) {
+            Log::Error("template \"" + std::string(templateName) + "\": " + where + ": " + problem +
+                       "; the field keeps its default");
+            value = TemplateValue{};
+        } else {
+            value = TemplateValue::Of(Value(ObjectRef{target->GetInstanceId()}));
+        }
+        return;
+    }
+    for (auto& item : value.items) ResolveValue(item, where, templateName, resolve);
+}
+
+void ResolveNode(TemplateNode& node, const std::string& parentPath, std::string_view templateName,
+                 const AssetResolver& resolve) {
+    const std::string path = parentPath.empty() ? node.name : parentPath + "/" + node.name;
+    for (auto& component : node.components) {
+        for (auto& [field, value] : component.fields) {
+            ResolveValue(value, "object \"" + path + "\", component \"" + component.type + "\", field \"" + field + "\"",
+                         templateName, resolve);
+        }
+    }
+    for (auto& child : node.children) ResolveNode(child, path, templateName, resolve);
+}
+
+}  // namespace
+
+std::unique_ptr<Material> DecodeMaterial(std::string name, std::string_view json, const AssetResolver& resolve,
+                                         std::string& error) {
+    const auto document = nlohmann::json::parse(json, nullptr, false);
+    if (document.is_discarded() || !document.is_object()) {
+        error = "the material is not a JSON object";
+        return nullptr;
+    }
+    const auto shader = document.find("shader");
+    if (shader != document.end() && !shader->is_string()) {
+        error = "\"shader\" is not a string";
+        return nullptr;
+    }
+    auto material = std::make_unique<Material>(name, shader == document.end() ? "Standard" : shader->get<std::string>());
+    if (auto colours = document.find("colors"); colours != document.end()) {
+        if (!colours->is_object()) {
+            error = "\"colors\" is not an object";
+            return nullptr;
+        }
+        for (const auto& [property, value] : colours->items()) {
+            if (!value.is_array() || value.size() < 3 || value.size() > 4 ||
+                !std::all_of(value.begin(), value.end(), [](const auto& v) { return v.is_number(); })) {
+                error = "colour \"" + property + "\" is not 3 or 4 numbers";
+                return nullptr;
+            }
+            material->SetColor(property, Color(value[0].get<float>(), value[1].get<float>(), value[2].get<float>(),
+                                               value.size() == 4 ? value[3].get<float>() : 1.0f));
+        }
+    }
+    if (auto floats = document.find("floats"); floats != document.end()) {
+        if (!floats->is_object()) {
+            error = "\"floats\" is not an object";
+            return nullptr;
+        }
+        for (const auto& [property, value] : floats->items()) {
+            if (!value.is_number()) {
+                error = "number \"" + property + "\" is not a number";
+                return nullptr;
+            }
+            material->SetFloat(property, value.get<float>());
+        }
+    }
+    if (auto textures = document.find("textures"); textures != document.end()) {
+        if (!textures->is_object()) {
+            error = "\"textures\" is not an object";
+            return nullptr;
+        }
+        for (const auto& [property, value] : textures->items()) {
+            TemplateValue ref;
+            ref.kind = TemplateValue::Kind::AssetRef;
+            ref.assetType = "texture";
+            if (value.is_string()) {
+                ref.asset = value.get<std::string>();
+            } else if (value.is_object() && value.contains("asset") && value["asset"].is_string()) {
+                ref.asset = value["asset"].get<std::string>();
+                if (value.contains("pack") && value["pack"].is_string()) ref.pack = value["pack"].get<std::string>();
+            } else {
+                error = "texture \"" + property + "\" is not an asset name or reference";
+                return nullptr;
+            }
+            std::string problem = "no resolver";
+            auto* texture = resolve ? dynamic_cast<Texture*>(resolve(ref, problem)) : nullptr;
+            if (!texture) Log::Error("material \"" + name + "\": texture \"" + property + "\": " + problem);
+            material->SetTexture(property, texture);
+        }
+    }
+    return material;
+}
+
+std::unique_ptr<Mesh> DecodeMesh(std::string name, std::string_view json, std::string& error) {
+    const auto document = nlohmann::json::parse(json, nullptr, false);
+    if (document.is_discarded() || !document.is_object()) {
+        error = "the mesh is not a JSON object";
+        return nullptr;
+    }
+    auto mesh = std::make_unique<Mesh>(std::move(name));
+    if (!ReadGroups(document, "vertices", 3, mesh->vertices, error) ||
+        !ReadGroups(document, "normals", 3, mesh->normals, error) || !ReadGroups(document, "uv", 2, mesh->uv, error) ||
+        !ReadGroups(document, "colors", 4, mesh->colors, error)) {
+        return nullptr;
+    }
+    if (auto triangles = document.find("triangles"); triangles != document.end()) {
+        if (!triangles->is_array()) {
+            error = "\"triangles\" is not an array";
+            return nullptr;
+        }
+        for (const auto& index : *triangles) {
+            if (!index.is_number_integer()) {
+                error = "\"triangles\" holds something that is not an integer";
+                return nullptr;
+            }
+            mesh->triangles.push_back(index.get<std::int32_t>());
+        }
+    }
+    if (auto invalid = mesh->Validate(); !invalid.empty()) {
+        error = invalid;
+        return nullptr;
+    }
+    return mesh;
+}
+
+std::unique_ptr<SceneTemplate> DecodeTemplate(std::string name, std::string_view json, const AssetResolver& resolve,
+                                              std::string& error) {
+    auto definition = ParseTemplate(json, name, error);
+    if (!definition) return nullptr;
+    const auto errors = CheckTemplate(*definition, name);
+    if (!errors.empty()) {
+        error = errors.front();
+        for (std::size_t i = 1; i < errors.size(); ++i) error += "\n" + errors[i];
+        return nullptr;
+    }
+    ResolveNode(definition->root, "", name, resolve);
+    return std::make_unique<SceneTemplate>(std::move(name), std::move(*definition));
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/math/Vector2.hpp"
+#include "engine/packs/AssetObject.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// The ".kbnd" asset pack container: a zip archive whose entry "index.json" lists its assets.
+// docs/content-format.md describes it in full.
+inline constexpr std::string_view kPackIndexEntry = "index.json";
+inline constexpr std::string_view kPackFormatName = "kbnd";
+inline constexpr int kPackFormatVersion = 1;
+
+struct PackAssetInfo {
+    std::string name;
+    AssetType type = AssetType::Text;
+    std::string file;     // archive entry with the asset's data
+    std::string texture;  // sprite sheets: the entry of the sheet's image
+    std::string format;   // audio: "wav", "ogg" or "mp3"
+    Vector2 pivot{0.5f, 0.5f};   // textures used as sprites
+    float pixelsPerUnit = 100.0f;
+};
+
+struct PackIndex {
+    int version = kPackFormatVersion;
+    std::string name;    // the pack's file name, e.g. "comm.kbnd"
+    std::string folder;  // its folder relative to the data root, e.g. "mainapp"; "" at the root
+    std::vector<std::string> dependencies;  // the packs it needs directly (file names, same folder)
+    std::vector<PackAssetInfo> assets;
+
+    const PackAssetInfo* Find(std::string_view assetName) const;
+};
+
+// Null with `error` set when the text is not an index this build reads: not JSON, another
+// format, a newer version, an unknown asset type, a duplicate or empty asset name.
+std::optional<PackIndex> ParsePackIndex(std::string_view json, std::string& error);
+// The index as JSON text; the same index always gives the same text.
+std::string WritePackIndex(const PackIndex& index);
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/core/Handle.hpp"
+#include "engine/packs/AssetObject.hpp"
+#include "engine/render/Sprite.hpp"
+#include "engine/render/Texture.hpp"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// An image cut into named sprites.
+class SpriteSheet : public AssetObject {
+public:
+    static constexpr AssetType kType = AssetType::SpriteSheet;
+
+    SpriteSheet(std::string name, const Texture& texture, const std::vector<Sprite*>& sprites);
+
+    AssetType Type() const override { return AssetType::SpriteSheet; }
+    void CollectReferences(std::vector<InstanceId>& into) const override;
+
+    Texture* GetTexture() const { return texture_.Get(); }
+    // The live sprites, in sheet order.
+    std::vector<Sprite*> Sprites() const;
+    Sprite* Find(std::string_view spriteName) const;
+
+private:
+    Handle<Texture> texture_;
+    std::vector<Handle<Sprite>> sprites_;
+};
+
+}  // namespace engine

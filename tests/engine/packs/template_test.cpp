@@ -1,0 +1,194 @@
+#include "engine/core/Scene.hpp"
+#include "engine/core/SceneManager.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/packs/AssetPack.hpp"
+#include "engine/packs/AssetStore.hpp"
+#include "engine/packs/SceneTemplate.hpp"
+#include "engine/packs/TemplateDefinition.hpp"
+#include "tests/engine/packs/PackFixtures.hpp"
+#include "tests/support/PlayerFixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace hub::test {
+namespace {
+
+using engine::AssetPack;
+
+std::string Template(const std::string& root) {
+    return R"({"format":"kbnd-template","version":1,"root":)" + root + "}";
+}
+
+class TemplateTest : public PlayerFixture {
+protected:
+    TemplateTest() { RegisterProbeTypes(); }
+    void TearDown() override {
+        AssetPack::UnloadAllAssetPacks(true);
+        engine::AssetStore::DestroyAll();
+        PlayerFixture::TearDown();
+    }
+
+    // "shared.kbnd" with a sheet holding the sprite "star", and "panel.kbnd" that depends on it.
+    void BuildPacks(const std::string& panelTemplate) {
+        WriteTree(temp / "shared", {{"icons.png", GradientPng(8, 8)},
+                                    {"icons.xml", R"(<TextureAtlas><s name="star" x="0" y="0" width="4" height="4"/></TextureAtlas>)"}});
+        WriteTree(temp / "panel", {{"bg.png", GradientPng(2, 2)},
+                                   {"Panel.template.json", panelTemplate},
+                                   {"pack.json", R"({"dependencies":["shared.kbnd"]})"}});
+        shared = BuildPack(temp / "shared", "shared.kbnd", "mainapp", catalog);
+        panel = BuildPack(temp / "panel", "panel.kbnd", "mainapp", catalog);
+    }
+
+    std::size_t ObjectsInScene() const { return player->Scenes().ActiveScene().ObjectCount(); }
+
+    PackCatalog catalog;
+    std::vector<std::byte> shared;
+    std::vector<std::byte> panel;
+};
+
+const std::string kPanel = Template(R"({
+  "name": "Panel", "layer": 5, "tag": "UI", "position": [1, 2, 3], "scale": [2, 2, 2],
+  "components": [{"type": "TemplateProbe", "fields": {
+     "count": 7, "speed": 1.5, "flag": true, "label": "hi",
+     "texture": {"asset": "bg"},
+     "sprite": {"asset": "icons", "pack": "shared.kbnd", "sprite": "star"},
+     "target": {"object": "Body/Button"},
+     "partner": {"object": "Body/Button", "component": "TemplateProbe"}}}],
+  "children": [{"name": "Body", "children": [
+     {"name": "Button", "active": false,
+      "components": [{"type": "TemplateProbe", "enabled": false, "fields": {"count": 1}}]}]}]})");
+
+TEST_F(TemplateTest, InstanceHasTheTreeFieldsAndReferencesBeforeItsComponentsAreCreated) {
+    BuildPacks(kPanel);
+    ASSERT_NE(AssetPack::LoadFromMemory(shared, "shared.kbnd"), nullptr);
+    AssetPack* pack = AssetPack::LoadFromMemory(panel, "panel.kbnd");
+    ASSERT_NE(pack, nullptr);
+    auto* prefab = pack->LoadAsset<engine::SceneTemplate>("Panel");
+    ASSERT_NE(prefab, nullptr);
+
+    engine::SceneObject* root = prefab->Instantiate();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->Name(), "Panel");
+    EXPECT_EQ(root->Layer(), 5);
+    EXPECT_EQ(root->Tag(), "UI");
+    EXPECT_TRUE(root->ActiveInHierarchy());
+    EXPECT_EQ(root->GetTransform().LocalPosition(), engine::Vector3(1, 2, 3));
+    EXPECT_EQ(root->GetTransform().LocalScale(), engine::Vector3(2, 2, 2));
+
+    auto* probe = root->GetComponent<TemplateProbe>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->created, 1);
+    EXPECT_EQ(probe->countAtCreate, 7) << "fields are set before the component is created";
+    EXPECT_EQ(probe->speed, 1.5);
+    EXPECT_TRUE(probe->flag);
+    EXPECT_EQ(probe->label, "hi");
+    EXPECT_EQ(probe->texture.Get(), pack->LoadAsset<engine::Texture>("bg"));
+    ASSERT_TRUE(probe->sprite.IsAlive());
+    EXPECT_EQ(probe->sprite->Name(), "star");
+
+    engine::Transform* button = root->GetTransform().Find("Body/Button");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(probe->target.Get(), &button->GetSceneObject());
+    auto* buttonProbe = button->GetSceneObject().GetComponent<TemplateProbe>();
+    EXPECT_EQ(probe->partner.Get(), buttonProbe);
+    EXPECT_FALSE(button->GetSceneObject().ActiveSelf());
+    EXPECT_FALSE(buttonProbe->Enabled());
+    EXPECT_EQ(buttonProbe->created, 0) << "an inactive object's components wait for activation";
+
+    // A second instance is a separate tree with its own references.
+    engine::SceneObject* again = prefab->Instantiate();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->GetComponent<TemplateProbe>()->target.Get(), probe->target.Get());
+}
+
+struct BrokenTemplate {
+    const char* name;
+    std::string json;
+    const char* error;
+};
+
+const BrokenTemplate kBroken[] = {
+    {"unknown type", Template(R"({"name":"P","components":[{"type":"NoSuchThing"}]})"), "unknown component type \"NoSuchThing\""},
+    {"unknown field", Template(R"({"name":"P","components":[{"type":"TemplateProbe","fields":{"colour":1}}]})"),
+     "field \"colour\": unknown field"},
+    {"wrong value kind", Template(R"({"name":"P","components":[{"type":"TemplateProbe","fields":{"count":"seven"}}]})"),
+     "field \"count\": expects int"},
+    {"dangling object reference",
+     Template(R"({"name":"P","components":[{"type":"TemplateProbe","fields":{"target":{"object":"Nope"}}}]})"),
+     "field \"target\": no object \"Nope\""},
+    {"missing component on the target",
+     Template(R"({"name":"P","children":[{"name":"C"}],"components":[{"type":"TemplateProbe","fields":{"partner":{"object":"C","component":"TemplateProbe"}}}]})"),
+     "has no component \"TemplateProbe\""},
+    {"unknown key", Template(R"({"name":"P","colour":"red"})"), "unknown key \"colour\""},
+    {"not JSON", "{\"format\":", "not valid JSON"},
+};
+
+TEST_F(TemplateTest, BrokenTemplatesFailToLoadWithTheTemplateAndFieldNamed) {
+    engine::PackIndex index;
+    index.name = "broken.kbnd";
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (std::size_t i = 0; i < std::size(kBroken); ++i) {
+        const std::string file = "assets/t" + std::to_string(i) + ".template.json";
+        index.assets.push_back({"Broken" + std::to_string(i), engine::AssetType::Template, file, {}, {}, {0.5f, 0.5f}, 100.0f});
+        entries.emplace_back(file, kBroken[i].json);
+    }
+    AssetPack* pack = AssetPack::LoadFromMemory(RawPack(index, entries), "broken.kbnd");
+    ASSERT_NE(pack, nullptr);
+    const auto objects = ObjectsInScene();
+    for (std::size_t i = 0; i < std::size(kBroken); ++i) {
+        SCOPED_TRACE(kBroken[i].name);
+        log.Clear();
+        EXPECT_EQ(pack->LoadAsset<engine::SceneTemplate>("Broken" + std::to_string(i)), nullptr);
+        EXPECT_TRUE(log.Contains(engine::LogType::Error, "template \"Broken" + std::to_string(i) + "\""));
+        EXPECT_TRUE(log.Contains(kBroken[i].error)) << (log.Texts().empty() ? "" : log.Texts().front());
+    }
+    EXPECT_EQ(ObjectsInScene(), objects);
+}
+
+TEST_F(TemplateTest, InstantiationThatFailsLeavesNothingBehind) {
+    // Built without the load-time check, so that instantiation meets the unknown type itself,
+    // after it made the objects before it.
+    std::string error;
+    auto parsed = engine::ParseTemplate(
+        Template(R"({"name":"Root","children":[{"name":"A","components":[{"type":"TemplateProbe"}]},{"name":"B","components":[{"type":"Gone"}]}]})"),
+        "Doomed", error);
+    ASSERT_TRUE(parsed) << error;
+    engine::SceneTemplate doomed("Doomed", *parsed);
+    const auto objects = ObjectsInScene();
+    EXPECT_EQ(doomed.Instantiate(), nullptr);
+    EXPECT_TRUE(log.Contains("template \"Doomed\": object \"Root/B\": unknown component type \"Gone\""));
+    player->Step(1.0 / 60.0);
+    EXPECT_EQ(ObjectsInScene(), objects);
+}
+
+TEST_F(TemplateTest, ReferenceIntoAPackThatIsNotLoadedLeavesTheFieldUnset) {
+    BuildPacks(kPanel);
+    AssetPack* pack = AssetPack::LoadFromMemory(panel, "panel.kbnd");  // shared.kbnd stays unloaded
+    ASSERT_NE(pack, nullptr);
+    auto* prefab = pack->LoadAsset<engine::SceneTemplate>("Panel");
+    ASSERT_NE(prefab, nullptr);
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "template \"Panel\""));
+    EXPECT_TRUE(log.Contains("field \"sprite\": the pack \"shared.kbnd\" of asset \"icons\" is not loaded"));
+    engine::SceneObject* root = prefab->Instantiate();
+    ASSERT_NE(root, nullptr);
+    auto* probe = root->GetComponent<TemplateProbe>();
+    EXPECT_FALSE(probe->sprite.IsAlive());
+    EXPECT_TRUE(probe->texture.IsAlive());
+}
+
+TEST_F(TemplateTest, InstanceGoesUnderTheGivenParent) {
+    BuildPacks(kPanel);
+    AssetPack::LoadFromMemory(shared, "shared.kbnd");
+    auto* prefab = AssetPack::LoadFromMemory(panel, "panel.kbnd")->LoadAsset<engine::SceneTemplate>("Panel");
+    auto& parent = engine::SceneObject::Create("Canvas");
+    parent.SetActive(false);
+    engine::SceneObject* root = prefab->Instantiate(&parent.GetTransform());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetTransform().Parent(), &parent.GetTransform());
+    EXPECT_EQ(root->GetComponent<TemplateProbe>()->created, 0);
+    parent.SetActive(true);
+    EXPECT_EQ(root->GetComponent<TemplateProbe>()->created, 1);
+}
+
+}  // namespace
+}  // namespace hub::test

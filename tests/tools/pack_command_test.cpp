@@ -1,0 +1,126 @@
+#include "engine/net/BufferHandler.hpp"
+#include "engine/net/RequestEngine.hpp"
+#include "engine/net/WebRequest.hpp"
+#include "engine/packs/AssetPack.hpp"
+#include "engine/packs/AssetStore.hpp"
+#include "engine/packs/TextAsset.hpp"
+#include "tests/support/PlayerFixture.hpp"
+#include "tests/tools/ContentSource.hpp"
+#include "tools/hubpack/BuildError.hpp"
+#include "tools/hubpack/PackCommand.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace hub::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PackCommandTest : public PlayerFixture {
+protected:
+    PackCommandTest() {
+        RegisterProbeTypes();
+        WriteContentSource(source);
+        fs::create_directories(temp / "built" / "mainapp");
+    }
+    void TearDown() override {
+        engine::AssetPack::UnloadAllAssetPacks(true);
+        engine::AssetStore::DestroyAll();
+        PlayerFixture::TearDown();
+    }
+    // Runs the tool; its exit status, with stdout and stderr in `output`.
+    int Run(const std::string& arguments, std::string& output) {
+        const std::string command = std::string(HUBPACK_EXE) + " " + arguments + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return -1;
+        char buffer[512];
+        output.clear();
+        while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+        const int status = pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    fs::path source = temp / "source";
+    fs::path built = temp / "built" / "mainapp";
+};
+
+TEST_F(PackCommandTest, DependenciesAreReadFromTheBuiltPacksBesideTheOutput) {
+    EXPECT_THROW(BuildSinglePack(source / "mainapp" / "page", built / "page.kbnd", ""), BuildError)
+        << "comm.kbnd is not built yet";
+    EXPECT_FALSE(fs::exists(built / "page.kbnd"));
+
+    BuildSinglePack(source / "mainapp" / "comm", built / "comm.kbnd", "");
+    BuildSinglePack(source / "mainapp" / "page", built / "page.kbnd", "");
+    auto* pack = engine::AssetPack::LoadFromFile(built / "page.kbnd");
+    ASSERT_NE(pack, nullptr);
+    EXPECT_EQ(pack->Folder(), "mainapp");
+    EXPECT_EQ(pack->Index().dependencies, (std::vector<std::string>{"comm.kbnd"}));
+    for (const auto& entry : fs::directory_iterator(built)) {
+        EXPECT_EQ(entry.path().extension(), ".kbnd") << "no temporary file stays: " << entry.path();
+    }
+}
+
+TEST_F(PackCommandTest, ToolReportsBadInputWithItsExitStatus) {
+    std::string output;
+    EXPECT_EQ(Run("pack " + (source / "mainapp" / "comm").string() + " " + (built / "comm.kbnd").string(), output), 0) << output;
+    EXPECT_TRUE(fs::exists(built / "comm.kbnd"));
+
+    WriteFile(source / "mainapp" / "comm" / "more.png", "not an image");
+    EXPECT_EQ(Run("pack " + (source / "mainapp" / "comm").string() + " " + (temp / "other.kbnd").string(), output), 1);
+    EXPECT_NE(output.find("hubpack: error:"), std::string::npos) << output;
+    EXPECT_NE(output.find("more.png: not a decodable image"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(temp / "other.kbnd"));
+
+    EXPECT_EQ(Run("release " + source.string(), output), 1);
+    EXPECT_NE(output.find("--out"), std::string::npos) << output;
+    EXPECT_EQ(Run("unpack x", output), 2);
+}
+
+TEST_F(PackCommandTest, ServeAnswersOnLoopbackUntilStopped) {
+    const fs::path tree = temp / "tree";
+    WriteTree(tree, {{"android/production/1/mainapp.zip.txt", "abc|3"}});
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        execl(HUBPACK_EXE, HUBPACK_EXE, "serve", tree.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    FILE* lines = fdopen(out[0], "r");
+    char first[512] = {};
+    ASSERT_NE(std::fgets(first, sizeof first, lines), nullptr);
+    const std::string line = first;
+    const auto at = line.find("http://127.0.0.1:");
+    ASSERT_NE(at, std::string::npos) << line;
+    std::string base = line.substr(at);
+    while (!base.empty() && (base.back() == '\n' || base.back() == '/')) base.pop_back();
+
+    engine::net::RequestEngine engine;
+    engine::net::WebRequest request(base + "/android/production/1/mainapp.zip.txt");
+    auto& body = request.SetHandler(std::make_unique<engine::net::BufferHandler>());
+    request.Send();
+    for (int i = 0; i < 2000 && !request.IsDone(); ++i) {
+        engine.WaitForActivity(std::chrono::milliseconds(5));
+        engine.Pump();
+    }
+    EXPECT_EQ(request.ResponseCode(), 200);
+    EXPECT_EQ(body.Text(), "abc|3");
+
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    fclose(lines);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+}  // namespace
+}  // namespace hub::test
