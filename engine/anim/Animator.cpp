@@ -1,0 +1,97 @@
+#include "engine/anim/Animator.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/core/SceneObject.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/core/Value.hpp"
+
+#include <cmath>
+#include <vector>
+
+namespace engine {
+
+void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
+    controller_ = std::move(controller);
+    state_.reset();
+    playing_ = false;
+    time_ = 0.0f;
+}
+
+bool Animator::Play(std::string_view stateName, float normalizedTime) {
+    auto clip = controller_ ? controller_->FindClip(stateName) : nullptr;
+    if (!clip) {
+        Log::Error("Animator on " + GetSceneObject().Name() + " has no state \"" + std::string(stateName) + "\"");
+        return false;
+    }
+    state_ = std::move(clip);
+    time_ = std::max(0.0f, normalizedTime) * state_->Length();
+    playing_ = true;
+    return true;
+}
+
+void Animator::Stop() { playing_ = false; }
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int /*layer*/) const {
+    AnimatorStateInfo info;
+    if (!state_) return info;
+    info.name = state_->Name();
+    info.length = state_->Length();
+    info.loop = state_->IsLooping();
+    info.time = time_;
+    info.normalizedTime = info.length > 0.0f ? time_ / info.length : 1.0f;
+    return info;
+}
+
+void Animator::OnStartStep() {
+    if (playOnStart && !state_ && controller_ && !controller_->AnimationClips().empty()) {
+        Play(controller_->AnimationClips().front()->Name());
+    }
+}
+
+void Animator::OnFrameStep() { Advance(static_cast<float>(Time::DeltaTime())); }
+
+void Animator::Advance(float seconds) {
+    if (!playing_ || !state_) return;
+    // Events may replace the state or destroy things: work on what was playing.
+    const std::shared_ptr<AnimationClip> clip = state_;
+    const float length = clip->Length();
+    const float step = seconds * speed;
+    if (step <= 0.0f) return;
+    const float from = time_;
+    float to = from + step;
+    if (clip->IsLooping() && length > 0.0f) {
+        // Each cycle passed fires its events; a long frame is capped so it cannot loop for ever.
+        float start = from;
+        for (int cycles = 0; cycles < 64; ++cycles) {
+            const float cycleStart = std::floor(start / length) * length;
+            const float cycleEnd = cycleStart + length;
+            const float until = std::min(to, cycleEnd);
+            FireEvents(*clip, start - cycleStart, until - cycleStart, false);
+            if (to < cycleEnd || state_ != clip) break;
+            start = cycleEnd;
+        }
+    } else {
+        const bool reachesEnd = to >= length;
+        if (reachesEnd) to = length;
+        if (from < length || (from == length && length == 0.0f)) FireEvents(*clip, from, to, reachesEnd);
+        if (reachesEnd && state_ == clip) playing_ = false;
+    }
+    if (state_ == clip) time_ = to;
+    SceneObject& object = GetSceneObject();
+    object.SendMessage("OnAnimatorMove", SendMessageOptions::DontRequireReceiver);
+    if (ikPass) object.SendMessage("OnAnimatorIK", Value(0), SendMessageOptions::DontRequireReceiver);
+}
+
+void Animator::FireEvents(const AnimationClip& clip, float from, float to, bool includeEnd) {
+    std::vector<AnimationEvent> due;
+    for (const auto& event : clip.Events()) {
+        if (event.time >= from && (event.time < to || (includeEnd && event.time <= to))) due.push_back(event);
+    }
+    const Handle<SceneObject> object(&GetSceneObject());
+    for (const auto& event : due) {
+        if (!object) return;
+        object->SendMessage(event.functionName, Value(event.stringParameter), SendMessageOptions::DontRequireReceiver);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,424 @@
+#include "engine/lua/Binder.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/lua/LuaState.hpp"
+
+#include <string>
+
+namespace engine::lua {
+
+namespace detail {
+
+namespace {
+
+constexpr const char* kClassTables = "engine.lua.classes";
+
+std::string JoinName(std::string_view module, std::string_view name) {
+    if (module.empty()) return std::string(name);
+    return std::string(module) + "." + std::string(name);
+}
+
+// Pushes the table at a dotted path from the globals, creating missing tables on the way.
+void PushModule(lua_State* L, std::string_view path) {
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    std::size_t start = 0;
+    while (start < path.size()) {
+        const auto dot = path.find('.', start);
+        const auto segment = path.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        lua_pushlstring(L, segment.data(), segment.size());
+        lua_rawget(L, -2);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            lua_newtable(L);
+            lua_pushlstring(L, segment.data(), segment.size());
+            lua_pushvalue(L, -2);
+            lua_rawset(L, -4);
+        }
+        lua_remove(L, -2);
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+}
+
+// Pushes the table module.name, reusing a table already there (a nested module registered
+// before its class).
+void PushClassTable(lua_State* L, std::string_view module, std::string_view name, bool visible) {
+    if (!visible) {
+        lua_newtable(L);
+        return;
+    }
+    PushModule(L, module);
+    lua_pushlstring(L, name.data(), name.size());
+    lua_rawget(L, -2);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushlstring(L, name.data(), name.size());
+        lua_pushvalue(L, -2);
+        lua_rawset(L, -4);
+    }
+    lua_remove(L, -2);
+}
+
+// Copies every pair of the table at `from` into the table at `to` (absolute indexes); with
+// functionsOnly, only function values (methods and static functions, not nested modules).
+void CopyPairs(lua_State* L, int from, int to, bool functionsOnly) {
+    lua_pushnil(L);
+    while (lua_next(L, from) != 0) {
+        if (!functionsOnly || lua_isfunction(L, -1)) {
+            lua_pushvalue(L, -2);
+            lua_pushvalue(L, -2);
+            lua_rawset(L, to);
+        }
+        lua_pop(L, 1);
+    }
+}
+
+const Member* MemberAt(lua_State* L, int index) { return static_cast<const Member*>(lua_touserdata(L, index)); }
+
+// obj[key]: methods of the class table, then property getters. Upvalues: class table, getters.
+int InstanceIndex(lua_State* L) {
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(1));
+    if (!lua_isnil(L, -1)) return 1;
+    lua_pop(L, 1);
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(2));
+    if (lua_islightuserdata(L, -1)) {
+        const Member* member = MemberAt(L, -1);
+        lua_settop(L, 2);
+        return member->get(L);
+    }
+    return 1;  // nil: not a member of this class
+}
+
+// obj[key] = value. Upvalues: setters, getters, class name.
+int InstanceNewIndex(lua_State* L) {
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(1));
+    if (lua_islightuserdata(L, -1)) {
+        const Member* member = MemberAt(L, -1);
+        lua_settop(L, 3);
+        return member->set(L);
+    }
+    lua_pop(L, 1);
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(2));
+    const bool readOnly = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    const char* key = lua_tostring(L, 2);
+    if (readOnly) {
+        lua_pushfstring(L, "property '%s' of %s is read-only", key ? key : "?", lua_tostring(L, lua_upvalueindex(3)));
+    } else {
+        lua_pushfstring(L, "field or property '%s' does not exist in %s", key ? key : "?",
+                        lua_tostring(L, lua_upvalueindex(3)));
+    }
+    return lua_error(L);
+}
+
+// Class[key]: static property getters, then the base class table. Upvalues: getters, base.
+int ClassIndex(lua_State* L) {
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(1));
+    if (lua_islightuserdata(L, -1)) {
+        const Member* member = MemberAt(L, -1);
+        lua_settop(L, 2);
+        return member->get(L);
+    }
+    lua_pop(L, 1);
+    if (lua_istable(L, lua_upvalueindex(2))) {
+        lua_pushvalue(L, 2);
+        lua_gettable(L, lua_upvalueindex(2));
+        return 1;
+    }
+    lua_pushnil(L);
+    return 1;
+}
+
+// Class[key] = value: static setters; read-only statics refuse; other keys are the script's own.
+// Upvalues: setters, getters, class name.
+int ClassNewIndex(lua_State* L) {
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(1));
+    if (lua_islightuserdata(L, -1)) {
+        const Member* member = MemberAt(L, -1);
+        lua_settop(L, 3);
+        return member->set(L);
+    }
+    lua_pop(L, 1);
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(2));
+    if (!lua_isnil(L, -1)) {
+        const char* key = lua_tostring(L, 2);
+        lua_pushfstring(L, "property '%s' of %s is read-only", key ? key : "?", lua_tostring(L, lua_upvalueindex(3)));
+        return lua_error(L);
+    }
+    lua_pop(L, 1);
+    lua_rawset(L, 1);
+    return 0;
+}
+
+int EnumToInt(lua_State* L) {
+    const BoxHeader* box = ToBox(L, 1);
+    if (!box || box->storage != Storage::Enum) {
+        lua_pushstring(L, "invalid arguments to method: ToInt");
+        return lua_error(L);
+    }
+    lua_pushnumber(L, static_cast<lua_Number>(reinterpret_cast<const EnumBox*>(box)->value));
+    return 1;
+}
+
+// Upvalues: the enum's class record, its full name.
+int EnumIntToEnum(lua_State* L) {
+    const auto* info = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
+    if (lua_gettop(L) != 1 || lua_type(L, 1) != LUA_TNUMBER || !FitsIntegral<std::int64_t>(lua_tonumber(L, 1))) {
+        lua_pushfstring(L, "invalid arguments to method: %s.IntToEnum", lua_tostring(L, lua_upvalueindex(2)));
+        return lua_error(L);
+    }
+    PushEnum(L, *info, static_cast<std::int64_t>(lua_tonumber(L, 1)));
+    return 1;
+}
+
+// Upvalue: the enum's full name.
+int EnumNewIndex(lua_State* L) {
+    lua_pushfstring(L, "the enum %s is read-only", lua_tostring(L, lua_upvalueindex(1)));
+    return lua_error(L);
+}
+
+void SetShared(lua_State* L, int table, const char* field, const char* registryKey) {
+    lua_getfield(L, LUA_REGISTRYINDEX, registryKey);
+    lua_setfield(L, table, field);
+}
+
+void RememberClassTable(lua_State* L, const std::string& fullName, int classTable) {
+    lua_getfield(L, LUA_REGISTRYINDEX, kClassTables);
+    lua_pushlstring(L, fullName.data(), fullName.size());
+    lua_pushvalue(L, classTable);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+}  // namespace
+
+void PushInvalidArguments(lua_State* L, const char* prefix, const char* name) {
+    lua_pushfstring(L, "%s%s", prefix, name ? name : "?");
+}
+
+void PushCallFailure(lua_State* L, const char* name, const char* what) {
+    lua_pushfstring(L, "%s: %s", name ? name : "?", what ? what : "error");
+}
+
+void PushInvalidValue(lua_State* L, const std::string& className, const char* key) {
+    lua_pushfstring(L, "invalid value for field: %s.%s", className.c_str(), key ? key : "?");
+}
+
+const char* UpvalueName(lua_State* L) { return lua_tostring(L, lua_upvalueindex(1)); }
+
+bool RegisterClassImpl(LuaState& lua, ClassInfo& info, std::string_view module, std::string_view name,
+                       const Member* members, bool visible) {
+    lua_State* L = lua.L();
+    if (!L) return false;
+    StackGuard guard(L);
+    const int top = lua_gettop(L);
+    info.name = std::string(name);
+    info.fullName = visible ? JoinName(module, name) : std::string(name);
+    RememberClass(info);
+
+    PushClassTable(L, module, name, visible);
+    const int classTable = lua_gettop(L);
+    lua_newtable(L);
+    const int getters = lua_gettop(L);
+    lua_newtable(L);
+    const int setters = lua_gettop(L);
+    lua_newtable(L);
+    const int staticGetters = lua_gettop(L);
+    lua_newtable(L);
+    const int staticSetters = lua_gettop(L);
+
+    // Inherit: copy the base's methods and properties, so lookups take one step.
+    int baseClassTable = 0;
+    if (info.base) {
+        if (PushMetatable(L, *info.base)) {
+            const int baseMeta = lua_gettop(L);
+            lua_getfield(L, baseMeta, "__getters");
+            CopyPairs(L, lua_gettop(L), getters, false);
+            lua_pop(L, 1);
+            lua_getfield(L, baseMeta, "__setters");
+            CopyPairs(L, lua_gettop(L), setters, false);
+            lua_pop(L, 1);
+            lua_getfield(L, baseMeta, "__class");
+            CopyPairs(L, lua_gettop(L), classTable, true);
+            lua_remove(L, baseMeta);
+            baseClassTable = lua_gettop(L);
+        } else {
+            engine::Log::Error("Lua class " + info.fullName + ": its base class is not registered yet");
+        }
+    }
+
+    bool customToString = false;
+    for (const Member* m = members; m && m->kind != MemberKind::End; ++m) {
+        switch (m->kind) {
+            case MemberKind::Method: {
+                const std::string full = info.fullName + "." + m->name;
+                lua_pushstring(L, m->name);
+                lua_pushlstring(L, full.data(), full.size());
+                lua_pushcclosure(L, m->call, 1);
+                lua_rawset(L, classTable);
+                break;
+            }
+            case MemberKind::Property:
+            case MemberKind::StaticProperty: {
+                const bool isStatic = m->kind == MemberKind::StaticProperty;
+                lua_pushstring(L, m->name);
+                if (m->get) {
+                    lua_pushlightuserdata(L, const_cast<Member*>(m));
+                } else {
+                    lua_pushnil(L);
+                }
+                lua_rawset(L, isStatic ? staticGetters : getters);
+                lua_pushstring(L, m->name);
+                if (m->set) {
+                    lua_pushlightuserdata(L, const_cast<Member*>(m));
+                } else {
+                    lua_pushnil(L);
+                }
+                lua_rawset(L, isStatic ? staticSetters : setters);
+                break;
+            }
+            case MemberKind::ToString: customToString = true; break;
+            case MemberKind::End: break;
+        }
+    }
+
+    // The instances' metatable.
+    lua_newtable(L);
+    const int meta = lua_gettop(L);
+    lua_pushvalue(L, classTable);
+    lua_pushvalue(L, getters);
+    lua_pushcclosure(L, &InstanceIndex, 2);
+    lua_setfield(L, meta, "__index");
+    lua_pushvalue(L, setters);
+    lua_pushvalue(L, getters);
+    lua_pushlstring(L, info.fullName.data(), info.fullName.size());
+    lua_pushcclosure(L, &InstanceNewIndex, 3);
+    lua_setfield(L, meta, "__newindex");
+    SetShared(L, meta, "__eq", "engine.lua.eq");
+    SetShared(L, meta, "__gc", "engine.lua.gc");
+    SetShared(L, meta, "__tostring", "engine.lua.tostring");
+    if (customToString) {
+        for (const Member* m = members; m->kind != MemberKind::End; ++m) {
+            if (m->kind != MemberKind::ToString) continue;
+            const std::string full = info.fullName + ".__tostring";
+            lua_pushlstring(L, full.data(), full.size());
+            lua_pushcclosure(L, m->call, 1);
+            lua_setfield(L, meta, "__tostring");
+        }
+    }
+    lua_pushvalue(L, getters);
+    lua_setfield(L, meta, "__getters");
+    lua_pushvalue(L, setters);
+    lua_setfield(L, meta, "__setters");
+    lua_pushvalue(L, classTable);
+    lua_setfield(L, meta, "__class");
+    lua_pushlightuserdata(L, &info);
+    lua_pushvalue(L, meta);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+
+    // The class table's own metatable: static properties and the base's statics.
+    lua_newtable(L);
+    const int classMeta = lua_gettop(L);
+    lua_pushvalue(L, staticGetters);
+    if (baseClassTable) {
+        lua_pushvalue(L, baseClassTable);
+    } else {
+        lua_pushnil(L);
+    }
+    lua_pushcclosure(L, &ClassIndex, 2);
+    lua_setfield(L, classMeta, "__index");
+    lua_pushvalue(L, staticSetters);
+    lua_pushvalue(L, staticGetters);
+    lua_pushlstring(L, info.fullName.data(), info.fullName.size());
+    lua_pushcclosure(L, &ClassNewIndex, 3);
+    lua_setfield(L, classMeta, "__newindex");
+    lua_setmetatable(L, classTable);
+
+    if (visible) RememberClassTable(L, info.fullName, classTable);
+    lua_settop(L, top);
+    return true;
+}
+
+bool RegisterEnumImpl(LuaState& lua, ClassInfo& info, std::string_view module, std::string_view name,
+                      const EnumValue* values) {
+    lua_State* L = lua.L();
+    if (!L) return false;
+    StackGuard guard(L);
+    const int top = lua_gettop(L);
+    info.name = std::string(name);
+    info.fullName = JoinName(module, name);
+    info.enumNames.clear();
+    for (const EnumValue* v = values; v && v->name; ++v) info.enumNames.emplace_back(v->name, v->value);
+    RememberClass(info);
+
+    // Values' metatable first: the value table below holds enum userdata.
+    lua_newtable(L);
+    const int meta = lua_gettop(L);
+    lua_newtable(L);
+    lua_pushcfunction(L, &EnumToInt);
+    lua_setfield(L, -2, "ToInt");
+    lua_setfield(L, meta, "__index");
+    SetShared(L, meta, "__eq", "engine.lua.eq");
+    SetShared(L, meta, "__tostring", "engine.lua.tostring");
+    lua_pushlightuserdata(L, &info);
+    lua_pushvalue(L, meta);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+
+    PushClassTable(L, module, name, true);
+    const int classTable = lua_gettop(L);
+    lua_pushlightuserdata(L, &info);
+    lua_pushlstring(L, info.fullName.data(), info.fullName.size());
+    lua_pushcclosure(L, &EnumIntToEnum, 2);
+    lua_setfield(L, classTable, "IntToEnum");
+
+    lua_newtable(L);
+    const int named = lua_gettop(L);
+    for (const auto& [valueName, value] : info.enumNames) {
+        PushEnum(L, info, value);
+        lua_setfield(L, named, valueName.c_str());
+    }
+    lua_newtable(L);
+    lua_pushvalue(L, named);
+    lua_setfield(L, -2, "__index");
+    lua_pushlstring(L, info.fullName.data(), info.fullName.size());
+    lua_pushcclosure(L, &EnumNewIndex, 1);
+    lua_setfield(L, -2, "__newindex");
+    lua_setmetatable(L, classTable);
+
+    RememberClassTable(L, info.fullName, classTable);
+    lua_settop(L, top);
+    return true;
+}
+
+bool RegisterDelegateImpl(LuaState& lua, ClassInfo& info, std::string_view module, std::string_view name,
+                          lua_CFunction construct, lua_CFunction call) {
+    lua_State* L = lua.L();
+    if (!L) return false;
+    StackGuard guard(L);
+    const int top = lua_gettop(L);
+    info.name = std::string(name);
+    info.fullName = JoinName(module, name);
+    RememberClass(info);
+    EnsureDelegateMetatable(L, info, call);
+    PushClassTable(L, module, name, true);
+    const int classTable = lua_gettop(L);
+    lua_newtable(L);
+    lua_pushcfunction(L, construct);
+    lua_setfield(L, -2, "__call");
+    lua_setmetatable(L, classTable);
+    RememberClassTable(L, info.fullName, classTable);
+    lua_settop(L, top);
+    return true;
+}
+
+}  // namespace detail
+
+}  // namespace engine::lua

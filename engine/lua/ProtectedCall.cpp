@@ -1,0 +1,91 @@
+#include "engine/lua/ProtectedCall.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/lua/StateCore.hpp"
+
+#include <string>
+
+namespace engine::lua {
+
+namespace {
+
+const char kQuietExit = 0;
+
+// The message text of any error value.
+const char* MessageOf(lua_State* L, int index) {
+    if (const char* text = lua_tostring(L, index)) return text;
+    if (luaL_callmeta(L, index, "__tostring") && lua_type(L, -1) == LUA_TSTRING) return lua_tostring(L, -1);
+    return lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, index));
+}
+
+int MessageHandler(lua_State* L) {
+    if (IsQuietExit(L, 1)) return 1;
+    luaL_traceback(L, L, MessageOf(L, 1), 1);
+    return 1;
+}
+
+}  // namespace
+
+void ReportError(lua_State* L, std::string_view text) {
+    if (auto* core = detail::StateCore::From(L)) core->lastError = std::string(text);
+    engine::Log::Error(text);
+}
+
+std::string Traceback(lua_State* L, lua_State* thread, int index) {
+    const int top = lua_gettop(L);
+    const char* message = MessageOf(thread, index);
+    luaL_traceback(L, thread, message, 0);
+    std::string text = lua_tostring(L, -1);
+    lua_settop(L, top);
+    return text;
+}
+
+bool ProtectedCall(lua_State* L, int nargs, int nresults, ResultReader read) {
+    detail::StateCore* core = detail::StateCore::From(L);
+    const int base = lua_gettop(L) - nargs;  // where the function is
+    if (!core || !core->open) {
+        lua_settop(L, base - 1);
+        return false;
+    }
+    auto keep = core->shared_from_this();
+    lua_pushcfunction(L, &MessageHandler);
+    lua_insert(L, base);
+    bool ok = false;
+    {
+        detail::CallScope scope(keep);
+        const int status = lua_pcall(L, nargs, nresults, base);
+        if (status == 0) {
+            ok = true;
+            if (read) read(L, base + 1, lua_gettop(L) - base);
+        } else if (!IsQuietExit(L, -1)) {
+            const char* text = lua_tostring(L, -1);
+            ReportError(L, text ? text : "(error without message)");
+        }
+        lua_settop(L, base - 1);
+    }
+    return ok;
+}
+
+bool LoadAndCall(lua_State* L, std::string_view code, std::string_view chunkName, int nresults, ResultReader read) {
+    detail::StateCore* core = detail::StateCore::From(L);
+    if (!core || !core->open) return false;
+    const std::string name(chunkName);
+    if (luaL_loadbuffer(L, code.data(), code.size(), name.c_str()) != 0) {
+        const char* text = lua_tostring(L, -1);
+        ReportError(L, text ? text : "(syntax error without message)");
+        lua_pop(L, 1);
+        return false;
+    }
+    return ProtectedCall(L, 0, nresults, read);
+}
+
+int RaiseQuietExit(lua_State* L) {
+    lua_pushlightuserdata(L, const_cast<char*>(&kQuietExit));
+    return lua_error(L);
+}
+
+bool IsQuietExit(lua_State* L, int index) {
+    return lua_type(L, index) == LUA_TLIGHTUSERDATA && lua_touserdata(L, index) == &kQuietExit;
+}
+
+}  // namespace engine::lua

@@ -1,0 +1,17 @@
+#include "engine/lua/core/EngineBindings.hpp"
+
+namespace engine::lua {
+
+void OpenEngineBindings(LuaState& lua) {
+    // Bases first: a class inherits the members of a base registered before it.
+    OpenObject(lua);
+    OpenSceneObject(lua);
+    OpenComponent(lua);
+    OpenBehaviour(lua);
+    OpenTransform(lua);
+    OpenVector3(lua);
+    OpenTime(lua);
+    OpenAnimator(lua);
+}
+
+}  // namespace engine::lua

@@ -1,0 +1,56 @@
+#include "engine/core/Component.hpp"
+#include "engine/core/SceneObject.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/core/Value.hpp"
+#include "engine/lua/Binder.hpp"
+#include "engine/lua/core/EngineBindings.hpp"
+
+#include <optional>
+#include <string>
+
+namespace engine::lua {
+
+namespace {
+
+engine::SceneObject* Create(std::optional<std::string> name) {
+    return &engine::SceneObject::Create(name ? *name : "New Object");
+}
+
+engine::Component* GetComponent(const engine::SceneObject& object, std::string_view typeName) {
+    return object.GetComponent(typeName);
+}
+
+engine::Component* AddComponent(engine::SceneObject& object, std::string_view typeName) {
+    return object.AddComponent(typeName);
+}
+
+int SendMessage(engine::SceneObject& object, std::string_view method, const engine::Value& argument) {
+    return object.SendMessage(method, argument, engine::SendMessageOptions::DontRequireReceiver);
+}
+
+void SetTag(engine::SceneObject& object, const std::string& tag) { object.SetTag(tag); }
+
+constexpr Member kMembers[] = {
+    New<&Create>(),
+    Method<&engine::SceneObject::GetTransform>("GetTransform"),
+    Method<&engine::SceneObject::ActiveSelf>("ActiveSelf"),
+    Method<&engine::SceneObject::ActiveInHierarchy>("ActiveInHierarchy"),
+    Method<&engine::SceneObject::SetActive>("SetActive"),
+    Method<&engine::SceneObject::Layer>("Layer"),
+    Method<&engine::SceneObject::SetLayer>("SetLayer"),
+    Method<&engine::SceneObject::Tag>("Tag"),
+    Method<&SetTag>("SetTag"),
+    Method<&engine::SceneObject::CompareTag>("CompareTag"),
+    Method<&GetComponent>("GetComponent"),
+    Method<&AddComponent>("AddComponent"),
+    Method<&SendMessage>("SendMessage"),
+    End(),
+};
+
+}  // namespace
+
+void OpenSceneObject(LuaState& lua) {
+    RegisterClass<engine::SceneObject, engine::Object>(lua, "Engine", "SceneObject", kMembers);
+}
+
+}  // namespace engine::lua

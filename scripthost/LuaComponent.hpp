@@ -1,0 +1,74 @@
+#pragma once
+
+#include "assets/AssetsRef.hpp"
+#include "engine/core/Behaviour.hpp"
+#include "engine/lua/LuaRef.hpp"
+#include "engine/lua/ScriptArg.hpp"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+class SceneObject;
+}
+
+namespace hub {
+
+// Binds one Lua object to its scene object. At creation the script `luaPath` gives a class
+// table (the module's value, or with useRequireLua off the global table named like the script
+// file); its "New" makes the object table, which then receives the object's events as method
+// calls: "Awake"(sceneObject, assetsRef), "OnEnable", "Start", "OnDisable",
+// "OnApplicationFocus"(flag), "OnApplicationPause"(flag), "OnDestroy". Every call looks the
+// method up anew (through the object's metatable) and skips it when missing. Without a script,
+// a class table or "New" the component stays inert.
+class LuaComponent : public engine::Behaviour {
+public:
+    // Content fields.
+    std::shared_ptr<AssetsRef> assetsRef = std::make_shared<AssetsRef>();
+    bool useRequireLua = true;
+    std::string luaPath;
+
+    const std::string& ScriptName() const { return _name; }
+    const engine::lua::LuaTable& luaTable() const { return _table; }
+
+    // The object table of the first LuaComponent on `go` whose object was made from `table`
+    // (its metatable is that class table); an invalid reference when there is none.
+    static engine::lua::LuaTable Get(engine::SceneObject* go, const engine::lua::LuaTable& table);
+
+    // Calls the object's method luaFunc(); a missing method is a warning.
+    void CallLuaFun(std::string_view luaFunc);
+    // Calls the object's "OnCSCall"(param); a missing method is a warning.
+    void CSCallLuaFun(const engine::lua::ScriptArg& param);
+
+    void OnCreate() override;
+    void OnEnabled() override;
+    void OnStartStep() override;
+    void OnDisabled() override;
+    void OnDestroyed() override;
+    void OnApplicationFocus(bool focused) override;
+    void OnApplicationPause(bool paused) override;
+
+protected:
+    // True when the component has a script and an object table and the runtime exists.
+    bool Bound() const;
+    // Calls a method of the object table with the table first; false when it is missing.
+    template <class... Args>
+    bool CallMethod(std::string_view method, const Args&... args) const {
+        engine::lua::LuaFunction function = _table.GetFunction(method);
+        if (!function.IsValid()) return false;
+        function.Call(_table, args...);
+        return true;
+    }
+    // The guarded forwarding of one engine event to the method of the same name.
+    template <class... Args>
+    void Forward(std::string_view method, const Args&... args) const {
+        if (Bound()) CallMethod(method, args...);
+    }
+
+private:
+    std::string _name;
+    engine::lua::LuaTable _table;
+};
+
+}  // namespace hub

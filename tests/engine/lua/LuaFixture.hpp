@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/lua/LuaState.hpp"
+#include "engine/lua/core/EngineBindings.hpp"
+#include "tests/engine/lua/BoundTypes.hpp"
+#include "tests/support/PlayerFixture.hpp"
+
+#include <memory>
+#include <string>
+
+namespace hub::test {
+
+// A player, a Lua state with the engine types and the test types registered, and helpers
+// that run Lua and read globals back.
+class LuaFixture : public PlayerFixture {
+protected:
+    LuaFixture() : lua(std::make_unique<engine::lua::LuaState>()) {
+        engine::lua::OpenEngineBindings(*lua);
+        OpenBoundTypes(*lua);
+        lua->Start();
+    }
+    void TearDown() override {
+        lua.reset();
+        PlayerFixture::TearDown();
+    }
+
+    bool Run(const std::string& code) { return lua->DoString(code, "=test"); }
+
+    template <class T>
+    T Global(const std::string& name) {
+        auto value = lua->Globals().GetAs<T>(name);
+        EXPECT_TRUE(value.has_value()) << "global " << name << " is missing or has another type";
+        return value.value_or(T{});
+    }
+
+    // The error line of the last failing Run (message and traceback).
+    const std::string& LastError() const { return lua->LastError(); }
+
+    std::unique_ptr<engine::lua::LuaState> lua;
+};
+
+}  // namespace hub::test

@@ -1,0 +1,134 @@
+#include "tests/engine/lua/LuaFixture.hpp"
+
+#include "engine/core/SceneObject.hpp"
+
+namespace {
+
+using hub::test::Gadget;
+using hub::test::Probe;
+
+class Delegates : public hub::test::LuaFixture {
+protected:
+    void SetUp() override {
+        Gadget::kept.reset();
+        ASSERT_TRUE(Run("Gadget = Test.Kit.Gadget; g = Gadget.New('pen', 4); Gadget.Keep(g)"));
+        gadget = Gadget::kept;
+        Gadget::kept.reset();
+    }
+    void TearDown() override {
+        gadget.reset();
+        LuaFixture::TearDown();
+    }
+    std::shared_ptr<Gadget> gadget;
+};
+
+TEST_F(Delegates, ALuaFunctionBecomesACppCallbackAndReadsBackAsTheSameFunction) {
+    ASSERT_TRUE(Run(R"(
+        f = function(v) return v * 3 end
+        g.onFire = f
+        same = rawequal(g.onFire, f)
+    )"));
+    EXPECT_EQ(gadget->Fire(5), 15);
+    EXPECT_TRUE(Global<bool>("same"));
+
+    // A delegate object of the registered type works as well, and is callable from Lua.
+    ASSERT_TRUE(Run("d = System.Func_int_int(function(v) return v + 1 end); g.onFire = d; direct = d(1)")) << LastError();
+    EXPECT_EQ(gadget->Fire(5), 6);
+    EXPECT_EQ(Global<int>("direct"), 2);
+
+    ASSERT_TRUE(Run("g.onFire = nil; cleared = g.onFire == nil"));
+    EXPECT_TRUE(Global<bool>("cleared"));
+    EXPECT_EQ(gadget->Fire(5), -1);
+
+    // A C++ callback read from Lua is callable there.
+    gadget->onFire = [](int v) { return v - 1; };
+    ASSERT_TRUE(Run("fromCpp = g.onFire(10)")) << LastError();
+    EXPECT_EQ(Global<int>("fromCpp"), 9);
+}
+
+TEST_F(Delegates, AFailingDelegateIsLoggedWithItsTracebackAndGivesADefault) {
+    ASSERT_TRUE(Run("g.onFire = function(v) error('no fire for ' .. v) end"));
+    EXPECT_EQ(gadget->Fire(2), 0);
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "no fire for 2"));
+    EXPECT_TRUE(log.Contains("stack traceback"));
+    // A result of the wrong type gives the default too.
+    ASSERT_TRUE(Run("g.onFire = function() return 'three' end"));
+    EXPECT_EQ(gadget->Fire(2), 0);
+}
+
+TEST_F(Delegates, DelegatesCalledAfterTheStateClosedDoNothingAndSaySo) {
+    ASSERT_TRUE(Run("calls = 0; g.onFire = function(v) calls = calls + 1 return v end; g.onText = print"));
+    lua->Dispose();
+    EXPECT_EQ(gadget->Fire(3), 0);
+    gadget->onText("late");
+    EXPECT_TRUE(log.Contains(engine::LogType::Warning, "called after its Lua state was closed"));
+    EXPECT_FALSE(log.Contains("late"));
+    // Releasing the callbacks once the state is gone is harmless.
+    lua.reset();
+    gadget.reset();
+}
+
+TEST_F(Delegates, ADelegateIsReleasedWhenItsOwnerDies) {
+    ASSERT_TRUE(Run(R"(
+        watch = setmetatable({}, {__mode = 'v'})
+        local f = function() return 1 end
+        watch[1] = f
+        g.onFire = f
+        g = nil
+        collectgarbage()
+        heldByOwner = watch[1] ~= nil
+    )"));
+    EXPECT_TRUE(Global<bool>("heldByOwner"));
+    gadget.reset();  // the last owner of the gadget, and with it of the delegate
+    ASSERT_TRUE(Run("collectgarbage(); collectgarbage(); released = watch[1] == nil"));
+    EXPECT_TRUE(Global<bool>("released"));
+}
+
+class Events : public hub::test::LuaFixture {
+protected:
+    void SetUp() override {
+        object = &engine::SceneObject::Create("probe");
+        probe = &object->AddComponent<Probe>();
+        lua->Globals().Set("probe", probe);
+        ASSERT_TRUE(Run("seen = {}; function onChange(v) seen[#seen + 1] = v end"));
+    }
+    int Seen() {
+        EXPECT_TRUE(Run("n = #seen"));
+        return Global<int>("n");
+    }
+    engine::SceneObject* object = nullptr;
+    Probe* probe = nullptr;
+};
+
+TEST_F(Events, ScriptsSubscribeAndUnsubscribeFunctions) {
+    ASSERT_TRUE(Run("probe.changed:Add(onChange); probe.changed:Add(onChange)")) << LastError();
+    probe->Raise(1);
+    EXPECT_EQ(Seen(), 2);
+    ASSERT_TRUE(Run("probe.changed:Remove(onChange)"));
+    probe->Raise(2);
+    EXPECT_EQ(Seen(), 3);
+    ASSERT_TRUE(Run("probe.changed:Remove(onChange); probe.changed:Remove(onChange)"));
+    probe->Raise(3);
+    EXPECT_EQ(Seen(), 3);
+    EXPECT_EQ(probe->changed.Count(), 0u);
+    ASSERT_TRUE(Run("last = seen[3]"));
+    EXPECT_EQ(Global<int>("last"), 2);
+}
+
+TEST_F(Events, ClosingTheStateUnsubscribesItsListeners) {
+    ASSERT_TRUE(Run("probe.changed:Add(onChange)"));
+    ASSERT_EQ(probe->changed.Count(), 1u);
+    lua->Dispose();
+    EXPECT_EQ(probe->changed.Count(), 0u);
+    probe->Raise(1);  // nothing to call, nothing dangling
+}
+
+TEST_F(Events, AnEventOfADestroyedOwnerCannotBeSubscribed) {
+    ASSERT_TRUE(Run("ev = probe.changed; ev:Add(onChange)"));
+    engine::DestroyImmediate(*object);
+    ASSERT_TRUE(Run("local ok, e = pcall(function() ev:Add(onChange) end); err = tostring(e)"));
+    EXPECT_EQ(Global<std::string>("err"), "Event.Add: the object that owns this event was destroyed");
+    ASSERT_TRUE(Run("ev:Remove(onChange)"));  // removing from a dead owner is a no-op
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#include "tests/scripthost/ScriptHostFixture.hpp"
+
+#include "engine/packs/AssetPack.hpp"
+#include "engine/packs/PackFormat.hpp"
+#include "tools/hubpack/PackBuilder.hpp"
+#include "tools/hubpack/ZipBuilder.hpp"
+
+#include <filesystem>
+
+namespace hub::test {
+
+void ScriptHostFixture::TearDown() {
+    PlayerFixture::TearDown();
+    engine::AssetPack::UnloadAllAssetPacks(true);
+}
+
+std::string ScriptHostFixture::LuaPacksFolder() const { return (temp / "data" / "lua").string(); }
+
+void ScriptHostFixture::WriteScriptPack(const std::string& folder, const std::map<std::string, std::string>& scripts) {
+    engine::PackIndex index;
+    index.name = PackBuilder::ScriptPackName(folder);
+    index.folder = "lua";
+    ZipBuilder zip;
+    for (const auto& [name, source] : scripts) {
+        engine::PackAssetInfo info;
+        info.name = name + ".lua.bytes";
+        info.type = engine::AssetType::Text;
+        info.file = "assets/" + name + ".lua";
+        index.assets.push_back(info);
+        zip.AddText(info.file, source);
+    }
+    zip.AddText(std::string(engine::kPackIndexEntry), engine::WritePackIndex(index));
+    std::filesystem::create_directories(LuaPacksFolder());
+    zip.Write(std::filesystem::path(LuaPacksFolder()) / index.name);
+}
+
+void ScriptHostFixture::BuildScriptPack(const std::string& folder, const std::map<std::string, std::string>& scripts) {
+    const auto source = temp / "lua-src";
+    std::vector<std::string> files;
+    for (const auto& [name, text] : scripts) {
+        const std::string relative = (folder.empty() ? "" : folder + "/") + name + ".lua";
+        WriteFile(source / relative, text);
+        files.push_back(relative);
+    }
+    const std::string packName = PackBuilder::ScriptPackName(folder);
+    auto built = PackBuilder::BuildScripts(source, files, packName, "lua");
+    std::filesystem::create_directories(LuaPacksFolder());
+    WriteBinary(std::filesystem::path(LuaPacksFolder()) / packName, built.bytes);
+}
+
+}  // namespace hub::test
