@@ -229,8 +229,13 @@ public:
 
     // httplib listens with a backlog of 5; dozens of clients connecting at once would see
     // dropped connection attempts and retry only a second later.
-    int Bind() {
-        const int port = bind_to_any_port("127.0.0.1");
+    int Bind(int wanted) {
+        int port = wanted;
+        if (wanted > 0) {
+            if (!bind_to_port("127.0.0.1", wanted)) return -1;
+        } else {
+            port = bind_to_any_port("127.0.0.1");
+        }
         if (port > 0) ::listen(svr_sock_, SOMAXCONN);
         return port;
     }
@@ -269,11 +274,20 @@ ContentServer::Impl::Impl(std::filesystem::path rootFolder, Options options)
     : root(std::move(rootFolder)), server(std::make_unique<Server>(*this)) {
     const auto threads = std::max<std::size_t>(options.threads, 1);
     server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    // Address reuse only: with the default port sharing a second server on a chosen port would
+    // bind without an error and take half of the connections.
+    server->set_socket_options([](socket_t sock) {
+        const int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     server->set_keep_alive_max_count(1000);
     server->set_keep_alive_timeout(2);
     server->Get(".*", [this](const httplib::Request& request, httplib::Response& response) { Serve(request, response); });
-    port = server->Bind();
-    if (port <= 0) throw std::runtime_error("ContentServer: cannot bind a loopback port");
+    port = server->Bind(options.port);
+    if (port <= 0) {
+        throw std::runtime_error(options.port > 0 ? "ContentServer: cannot bind 127.0.0.1:" + std::to_string(options.port)
+                                                  : "ContentServer: cannot bind a loopback port");
+    }
     thread = std::thread([this] { server->listen_after_bind(); });
     // The socket listens already; stop() only works once the accept loop runs.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);

@@ -45,6 +45,7 @@ class ContentServer {
 public:
     struct Options {
         std::size_t threads = 96;  // connections served at once (each kept-alive one holds a thread)
+        int port = 0;              // 0: an ephemeral port
     };
 
     explicit ContentServer(std::filesystem::path root);

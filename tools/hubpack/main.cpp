@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -112,15 +113,20 @@ int Serve(int argc, char** argv) {
     if (!std::filesystem::is_directory(args.positional[0], ec)) {
         throw hub::BuildError(args.positional[0] + ": missing folder");
     }
-    hub::test::ContentServer server(args.positional[0]);
-    if (auto port = args.Option("--port"); port && ParseNumber("--port", *port) != server.Port()) {
-        throw hub::BuildError("--port " + *port + ": the loopback server picks a free port itself; leave --port out");
+    hub::test::ContentServer::Options serverOptions;
+    if (auto port = args.Option("--port")) serverOptions.port = ParseNumber("--port", *port);
+    if (serverOptions.port < 0 || serverOptions.port > 65535) throw hub::BuildError("--port: not a port number");
+    std::unique_ptr<hub::test::ContentServer> server;
+    try {
+        server = std::make_unique<hub::test::ContentServer>(args.positional[0], serverOptions);
+    } catch (const std::runtime_error& e) {
+        throw hub::BuildError(e.what());
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    std::cout << "hubpack: serving " << args.positional[0] << " at " << server.BaseUrl() << "/" << std::endl;
+    std::cout << "hubpack: serving " << args.positional[0] << " at " << server->BaseUrl() << "/" << std::endl;
     while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::cout << "hubpack: stopped after " << server.Requests().size() << " requests" << std::endl;
+    std::cout << "hubpack: stopped after " << server->Requests().size() << " requests" << std::endl;
     return 0;
 }
 

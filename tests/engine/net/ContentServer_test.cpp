@@ -59,6 +59,26 @@ TEST_F(ContentServerTest, MemoryBodiesPrefixMapsAndLastFaultWins) {
     EXPECT_EQ(code, 404);
 }
 
+TEST_F(ContentServerTest, AChosenPortIsUsedAndATakenOneIsAClearError) {
+    WriteFile(temp / "a.txt", "on the chosen port");
+    int port = 0;
+    {
+        ContentServer probe(temp.Path());  // finds a port that is free right now
+        port = probe.Port();
+    }
+    ContentServer fixed(temp.Path(), {.port = port});
+    EXPECT_EQ(fixed.Port(), port);
+    auto request = Send(fixed.Url("/a.txt"), std::make_unique<BufferHandler>());
+    ASSERT_TRUE(PumpUntilDone(*request));
+    EXPECT_EQ(static_cast<BufferHandler*>(request->Handler())->Text(), "on the chosen port");
+    try {
+        ContentServer second(temp.Path(), {.port = port});
+        ADD_FAILURE() << "a second server bound the same port";
+    } catch (const std::runtime_error& e) {
+        EXPECT_THAT(e.what(), HasSubstr("cannot bind 127.0.0.1:" + std::to_string(port)));
+    }
+}
+
 TEST(GlobTest, Matches) {
     EXPECT_TRUE(GlobMatch("/a/*.zip", "/a/b/c.zip"));
     EXPECT_TRUE(GlobMatch("*", ""));
