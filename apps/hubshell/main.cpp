@@ -1,2 +1,66 @@
+// The player: runs a content folder headless (install, update, scripts) or a single script.
+#include "apps/hubshell/LaunchFlow.hpp"
+#include "apps/hubshell/ShellRuntime.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/native/sim/SimulatedDevice.hpp"
+
 #include <cstdio>
-int main() { std::puts("hubshell 0.1.0"); return 0; }
+#include <iostream>
+#include <span>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kVersion = "hubshell 0.1.0";
+
+void PrintUsage(std::ostream& out) {
+    out << "usage:\n"
+           "  hubshell --version\n"
+           "  hubshell run [options]               install, update, then run \"Comm/Main.lua\"\n"
+           "  hubshell exec <script.lua> [options] run one script on the full runtime\n"
+           "options:\n"
+        << hub::ShellOptions::Help();
+}
+
+bool KnowsServer(hub::ShellRuntime& runtime) {
+    return !runtime.Options().server.empty() || !runtime.Device().Profile().serverList.empty();
+}
+
+int Run(std::span<char* const> args) {
+    hub::ShellOptions options = hub::ShellOptions::Parse(args);
+    if (!options.positional.empty()) throw hub::UsageError("run takes no file: " + options.positional.front());
+    if (!options.maxFrames && !options.realTime) {
+        throw hub::UsageError("a run on the virtual clock needs --frames N (or --real-time to run until stopped)");
+    }
+    hub::ShellRuntime runtime(std::move(options));
+    hub::LaunchFlow launch;
+    launch.Start(KnowsServer(runtime));
+    const auto quit = runtime.RunFrames(runtime.Options().maxFrames);
+    std::cout << "hubshell: ran " << runtime.FrameCount() << " frames (" << runtime.GetPlayer().Clock().time
+              << " s on the player's clock)" << std::endl;
+    return quit.value_or(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::span<char* const> args(argv + 1, argv + argc);
+    const std::string_view command = args.empty() ? std::string_view() : std::string_view(args.front());
+    try {
+        if (command == "--version") {
+            std::cout << kVersion << std::endl;
+            return 0;
+        }
+        if (command == "--help" || command == "-h") {
+            PrintUsage(std::cout);
+            return 0;
+        }
+        if (command == "run") return Run(args.subspan(1));
+        throw hub::UsageError(command.empty() ? "no command given" : "unknown command " + std::string(command));
+    } catch (const hub::UsageError& e) {
+        std::cerr << "hubshell: " << e.what() << "\n";
+        PrintUsage(std::cerr);
+        return 64;
+    }
+}

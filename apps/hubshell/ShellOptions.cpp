@@ -1,0 +1,98 @@
+#include "apps/hubshell/ShellOptions.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace hub {
+
+namespace {
+
+int ParseInt(std::string_view option, std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0) {
+        throw UsageError(std::string(option) + ": not a whole number: " + std::string(text));
+    }
+    return value;
+}
+
+double ParseSeconds(std::string_view option, std::string_view text) {
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value <= 0.0 || value > 10.0) {
+        throw UsageError(std::string(option) + ": not a frame time in seconds (0 < dt <= 10): " + std::string(text));
+    }
+    return value;
+}
+
+using Setter = std::function<void(ShellOptions&, std::string_view option, std::string_view value)>;
+
+const std::map<std::string_view, Setter>& ValueOptions() {
+    static const std::map<std::string_view, Setter> options = {
+        {"--platform", [](ShellOptions& o, auto, auto v) { o.platform = v; }},
+        {"--content", [](ShellOptions& o, auto, auto v) { o.content = v; }},
+        {"--package", [](ShellOptions& o, auto, auto v) { o.package = v; }},
+        {"--data", [](ShellOptions& o, auto, auto v) { o.data = v; }},
+        {"--cache", [](ShellOptions& o, auto, auto v) { o.cache = v; }},
+        {"--app-data", [](ShellOptions& o, auto, auto v) { o.appData = v; }},
+        {"--device", [](ShellOptions& o, auto, auto v) { o.device = v; }},
+        {"--journal", [](ShellOptions& o, auto, auto v) { o.journal = v; }},
+        {"--analytics", [](ShellOptions& o, auto, auto v) { o.analytics = v; }},
+        {"--server", [](ShellOptions& o, auto, auto v) { o.server = v; }},
+        {"--max-frames", [](ShellOptions& o, auto n, auto v) { o.maxFrames = ParseInt(n, v); }},
+        {"--frames", [](ShellOptions& o, auto n, auto v) { o.maxFrames = ParseInt(n, v); }},
+        {"--dt", [](ShellOptions& o, auto n, auto v) { o.dt = ParseSeconds(n, v); }},
+    };
+    return options;
+}
+
+}  // namespace
+
+ShellOptions ShellOptions::Parse(std::span<char* const> args) {
+    ShellOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view word = args[i];
+        if (word == "--real-time") {
+            options.realTime = true;
+            continue;
+        }
+        if (!word.starts_with("--")) {
+            options.positional.emplace_back(word);
+            continue;
+        }
+        std::string_view name = word;
+        std::optional<std::string_view> value;
+        if (const auto equals = word.find('='); equals != std::string_view::npos) {
+            name = word.substr(0, equals);
+            value = word.substr(equals + 1);
+        }
+        const auto setter = ValueOptions().find(name);
+        if (setter == ValueOptions().end()) throw UsageError("unknown option " + std::string(name));
+        if (!value) {
+            if (i + 1 >= args.size()) throw UsageError(std::string(name) + " needs a value");
+            value = args[++i];
+        }
+        setter->second(options, name, *value);
+    }
+    return options;
+}
+
+std::string_view ShellOptions::Help() {
+    return "  --platform P        android (default), ios, editor or desktop\n"
+           "  --content DIR       read-only content folder (default: the built demo release)\n"
+           "  --package APK       android: read the content out of this package archive\n"
+           "  --data DIR          persistent data folder (default under ~/.local/share/hubshell)\n"
+           "  --cache DIR         temporary cache folder\n"
+           "  --app-data DIR      application data folder\n"
+           "  --device FILE       device profile (default: content/device/default-profile.json)\n"
+           "  --journal FILE      write every native call and callback as JSON lines\n"
+           "  --analytics FILE    write the analytics events as JSON lines\n"
+           "  --server URL        one content server instead of the built-in list\n"
+           "  --frames N          stop after N frames (also --max-frames)\n"
+           "  --dt S              seconds per frame on the virtual clock (default 1/60)\n"
+           "  --real-time         pace the frames by the wall clock\n";
+}
+
+}  // namespace hub

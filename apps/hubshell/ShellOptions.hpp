@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hub {
+
+// A command line the player cannot run; main prints it with the usage and exits with 64.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What every player command shares: platform, folders, device, clock and frame limit.
+struct ShellOptions {
+    std::string platform = "android";
+    std::filesystem::path content;      // read-only content folder; empty: the built demo's
+    std::filesystem::path package;      // android package archive (content read out of it)
+    std::filesystem::path data;         // persistent data folder; empty: the user's default
+    std::filesystem::path cache;        // temporary cache folder; empty: the user's default
+    std::filesystem::path appData;      // application data folder; empty: the user's default
+    std::filesystem::path device;       // device profile; empty: the repository's default
+    std::filesystem::path journal;      // native calls and callbacks as JSON lines
+    std::filesystem::path analytics;    // analytics events as JSON lines
+    std::string server;                 // one content server instead of the built-in ones
+    std::optional<int> maxFrames;
+    double dt = 1.0 / 60.0;             // seconds per frame on the virtual clock
+    bool realTime = false;              // pace frames by the wall clock
+    std::vector<std::string> positional;
+
+    // Reads the options of args (the words after the command); unknown options and bad
+    // values are a UsageError. "--frames" is another spelling of "--max-frames".
+    static ShellOptions Parse(std::span<char* const> args);
+    // The option lines of the usage text.
+    static std::string_view Help();
+};
+
+}  // namespace hub

@@ -1,0 +1,145 @@
+#include "apps/hubshell/ShellRuntime.hpp"
+
+#include "distribution/AppUpdateAndDownloader.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/StoredSettings.hpp"
+#include "engine/native/sim/SimulatedDevice.hpp"
+#include "engine/net/Address.hpp"
+#include "engine/net/LocalReader.hpp"
+#include "engine/net/RequestEngine.hpp"
+#include "engine/packs/AssetPack.hpp"
+#include "engine/packs/AssetStore.hpp"
+#include "shell/AppConst.hpp"
+
+#include <array>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace hub {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string FolderOr(const fs::path& chosen, const std::string& fallback) {
+    return chosen.empty() ? fallback : fs::absolute(chosen).lexically_normal().string();
+}
+
+// The whole of a local or packaged file, or nothing.
+std::optional<std::string> ReadLocal(const std::string& url) {
+    std::string error;
+    auto reader = engine::net::OpenLocalReader(engine::net::ParseAddress(url), error);
+    if (!reader) return std::nullopt;
+    std::string text;
+    std::array<std::byte, 16384> chunk{};
+    while (const std::size_t n = reader->Read(chunk, error)) text.append(reinterpret_cast<const char*>(chunk.data()), n);
+    if (!error.empty()) return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
+ShellRuntime::ShellRuntime(ShellOptions options) : options_(std::move(options)) {
+    const auto platform = engine::ParsePlatform(options_.platform);
+    if (!platform) throw UsageError("--platform " + options_.platform + ": use android, ios, editor or desktop");
+    engine::Log::SetEcho(true);
+    engine::Application::SetPlatform(*platform);
+    SetUpFolders();
+    engine::StoredSettings::Reload();
+    ReadConfig();
+    AppUpdateAndDownloader::SetServerOverride(options_.server);
+
+    player_ = std::make_unique<engine::Player>();
+    requests_ = std::make_unique<engine::net::RequestEngine>();
+    player_->AddHook(engine::FramePhase::Messages, [this] { requests_->Pump(); });
+    StartDevice();
+}
+
+ShellRuntime::~ShellRuntime() {
+    // Scene objects first (the script runtime closes with its manager), then what they used.
+    player_.reset();
+    requests_.reset();
+    device_.reset();
+    engine::AssetPack::UnloadAllAssetPacks(true);
+    engine::AssetStore::DestroyAll();
+    AppUpdateAndDownloader::SetServerOverride({});
+    engine::StoredSettings::Save();
+}
+
+void ShellRuntime::SetUpFolders() {
+    const engine::AppFolders defaults = engine::Application::DefaultFolders();
+    engine::AppFolders folders{
+        .content = FolderOr(options_.content, std::string(HUB_DEMO_CONTENT) + "/" + options_.platform + "/content"),
+        .persistentData = FolderOr(options_.data, defaults.persistentData),
+        .temporaryCache = FolderOr(options_.cache, defaults.temporaryCache),
+        .applicationData = FolderOr(options_.appData, defaults.applicationData),
+        .androidPackage = FolderOr(options_.package, {}),
+    };
+    if (!folders.androidPackage.empty() && !fs::is_regular_file(folders.androidPackage)) {
+        throw UsageError("--package " + folders.androidPackage + ": no such file");
+    }
+    if (folders.androidPackage.empty() && !fs::is_directory(folders.content)) {
+        throw UsageError("content folder " + folders.content + " does not exist (build the project or pass --content)");
+    }
+    for (const std::string* writable : {&folders.persistentData, &folders.temporaryCache, &folders.applicationData}) {
+        std::error_code error;
+        fs::create_directories(*writable, error);
+        if (!fs::is_directory(*writable)) throw UsageError("cannot create the folder " + *writable);
+    }
+    engine::Application::SetFolders(std::move(folders));
+}
+
+void ShellRuntime::ReadConfig() {
+    const engine::AppFolders& folders = engine::Application::Folders();
+    const std::string url = folders.androidPackage.empty() ? "file://" + folders.content + "/config.json"
+                                                           : "jar:file://" + folders.androidPackage + "!/assets/config.json";
+    AppConst::Reset();
+    if (auto text = ReadLocal(url)) {
+        AppConst::SetConfig(*text);
+    } else {
+        engine::Log::Warning("hubshell: no config.json at " + url + "; using the default build configuration");
+    }
+}
+
+void ShellRuntime::StartDevice() {
+    std::vector<std::string> problems;
+    engine::native::sim::DeviceProfile profile;
+    if (options_.device.empty()) {
+        profile = engine::native::sim::DeviceProfile::Load(HUB_DEFAULT_DEVICE_PROFILE, &problems);
+    } else {
+        if (!fs::is_regular_file(options_.device)) throw UsageError("--device " + options_.device.string() + ": no such file");
+        profile = engine::native::sim::DeviceProfile::Load(options_.device, &problems);
+    }
+    for (const std::string& problem : problems) engine::Log::Warning(problem);
+    device_ = std::make_unique<engine::native::sim::SimulatedDevice>(std::move(profile));
+    if (!options_.journal.empty() && !device_->OpenJournalFile(options_.journal)) {
+        throw UsageError("--journal " + options_.journal.string() + ": cannot be written");
+    }
+    if (!options_.analytics.empty() && !device_->OpenAnalyticsFile(options_.analytics)) {
+        throw UsageError("--analytics " + options_.analytics.string() + ": cannot be written");
+    }
+    AppConst::DebugMode = AppConst::IsNativeTestMode();
+}
+
+void ShellRuntime::Step() {
+    const auto started = std::chrono::steady_clock::now();
+    if (requests_->RunningCount() + requests_->QueuedCount() > 0) requests_->WaitForActivity(std::chrono::milliseconds(5));
+    player_->Step(options_.dt);
+    ++frames_;
+    if (options_.realTime) std::this_thread::sleep_until(started + std::chrono::duration<double>(options_.dt));
+}
+
+std::optional<int> ShellRuntime::RunFrames(std::optional<int> maxFrames) {
+    while (!maxFrames || frames_ < *maxFrames) {
+        if (auto code = player_->QuitRequested()) return code;
+        Step();
+    }
+    return player_->QuitRequested();
+}
+
+}  // namespace hub

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "apps/hubshell/ShellOptions.hpp"
+
+#include <memory>
+#include <optional>
+
+namespace engine {
+class Player;
+namespace net {
+class RequestEngine;
+}
+namespace native::sim {
+class SimulatedDevice;
+}
+}  // namespace engine
+
+namespace hub {
+
+// Everything a player command runs on: platform and folders, the build configuration from the
+// content folder's "config.json", the player on its clock, the request engine pumped in each
+// frame and the simulated device. Set-up problems the user can fix (a profile that cannot be
+// read, a bad platform) are a UsageError; the destructor takes it all down in order.
+class ShellRuntime {
+public:
+    explicit ShellRuntime(ShellOptions options);
+    ~ShellRuntime();
+    ShellRuntime(const ShellRuntime&) = delete;
+    ShellRuntime& operator=(const ShellRuntime&) = delete;
+
+    const ShellOptions& Options() const { return options_; }
+    engine::Player& GetPlayer() { return *player_; }
+    engine::native::sim::SimulatedDevice& Device() { return *device_; }
+    int FrameCount() const { return frames_; }
+
+    // One frame of Options().dt. While transfers run, first waits a little for them so that a
+    // virtual clock does not race ahead of the network.
+    void Step();
+    // Steps until the player is asked to quit (its code) or the frame limit is reached (nothing).
+    std::optional<int> RunFrames(std::optional<int> maxFrames);
+
+private:
+    void SetUpFolders();
+    void ReadConfig();
+    void StartDevice();
+
+    ShellOptions options_;
+    std::unique_ptr<engine::Player> player_;
+    std::unique_ptr<engine::net::RequestEngine> requests_;
+    std::unique_ptr<engine::native::sim::SimulatedDevice> device_;
+    int frames_ = 0;
+};
+
+}  // namespace hub
