@@ -2,9 +2,12 @@
 
 #include "assets/AssetsRef.hpp"
 #include "engine/core/Behaviour.hpp"
+#include "engine/core/Value.hpp"
 #include "engine/lua/LuaRef.hpp"
 #include "engine/lua/ScriptArg.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +17,14 @@ class SceneObject;
 }
 
 namespace hub {
+
+// A Lua method name as a template argument (for the message receivers of LuaComponent).
+template <std::size_t N>
+struct MethodName {
+    constexpr MethodName(const char (&text)[N]) { std::copy_n(text, N, chars); }  // NOLINT: implicit on purpose
+    constexpr std::string_view View() const { return {chars, N - 1}; }
+    char chars[N]{};
+};
 
 // Binds one Lua object to its scene object. At creation the script `luaPath` gives a class
 // table (the module's value, or with useRequireLua off the global table named like the script
@@ -48,6 +59,21 @@ public:
     void OnDestroyed() override;
     void OnApplicationFocus(bool focused) override;
     void OnApplicationPause(bool paused) override;
+
+    // Receivers of engine messages sent by method name (SendMessage). Each variant registers
+    // the ones for the events it handles, so an event it does not handle reaches no Lua method.
+    template <MethodName Name>
+    void ReceiveMessage() {
+        Forward(Name.View());
+    }
+    template <MethodName Name>
+    void ReceiveMessage1(engine::Value value) {
+        Forward(Name.View(), engine::lua::ScriptArg(std::move(value)));
+    }
+    template <MethodName Name>
+    void ReceiveMessage2(engine::Value first, engine::Value second) {
+        Forward(Name.View(), engine::lua::ScriptArg(std::move(first)), engine::lua::ScriptArg(std::move(second)));
+    }
 
 protected:
     // True when the component has a script and an object table and the runtime exists.

@@ -80,16 +80,14 @@ void LuaLoader::AddBundle(std::string_view bundleName) {
         engine::Log::Error("LuaLoader: cannot read the script pack " + path.string());
         return;
     }
-    const std::string key = KeyOf(bundleName);
-    // The pack of that key goes first: two loads of one pack must not live side by side.
-    AddPack(key, nullptr);
     std::string error;
     engine::AssetPack* pack = engine::AssetPack::LoadFromMemory(std::move(*bytes), path.string(), &error);
     if (!pack) {
+        // A broken file must not cost the scripts of a pack that loaded before.
         engine::Log::Error("LuaLoader: the script pack " + path.string() + " cannot be loaded: " + error);
         return;
     }
-    AddPack(key, std::make_unique<PackScripts>(pack));
+    AddPack(KeyOf(bundleName), std::make_unique<PackScripts>(pack));
 }
 
 std::optional<std::string> LuaLoader::ReadZipFile(std::string_view fileName) {

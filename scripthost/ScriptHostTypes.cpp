@@ -21,9 +21,33 @@ void AssetsRefField(const char* typeName) {
                                      });
 }
 
-template <class T, class Base = void>
-void ComponentType(const char* name) {
-    engine::TypeRegistry::Register<T, Base>(name);
+// The engine events a variant handles, as messages by method name: none, one or two values.
+template <class T, MethodName... Names>
+void Receives(engine::TypeBuilder<T>& type) {
+    (type.Method(std::string(Names.View()), static_cast<void (T::*)()>(&LuaComponent::ReceiveMessage<Names>)), ...);
+}
+template <class T, MethodName... Names>
+void Receives1(engine::TypeBuilder<T>& type) {
+    (type.Method(std::string(Names.View()),
+                 static_cast<void (T::*)(engine::Value)>(&LuaComponent::ReceiveMessage1<Names>)),
+     ...);
+}
+template <class T, MethodName... Names>
+void Receives2(engine::TypeBuilder<T>& type) {
+    (type.Method(std::string(Names.View()),
+                 static_cast<void (T::*)(engine::Value, engine::Value)>(&LuaComponent::ReceiveMessage2<Names>)),
+     ...);
+}
+
+template <class T>
+void PointerHandler(engine::TypeBuilder<T>& type) {
+    // Pointer exit is deliberately not handled: only a script's own call reaches OnPointerExit.
+    Receives1<T, "OnPointerUp", "OnPointerDown", "OnPointerEnter", "OnPointerClick">(type);
+}
+
+template <class T>
+void DragHandler(engine::TypeBuilder<T>& type) {
+    Receives1<T, "OnBeginDrag", "OnDrag", "OnEndDrag">(type);
 }
 
 void RegisterOnce() {
@@ -39,12 +63,27 @@ void RegisterOnce() {
         .Field("useRequireLua", &LuaComponent::useRequireLua);
     AssetsRefField<LuaComponent>("LuaComponent");
 
-    ComponentType<LuaCollision2DComponent, LuaComponent>("LuaCollision2DComponent");
-    ComponentType<LuaCollision3DComponent, LuaComponent>("LuaCollision3DComponent");
-    ComponentType<LuaRenderComponent, LuaComponent>("LuaRenderComponent");
-    ComponentType<LuaUGUIComponent, LuaComponent>("LuaUGUIComponent");
-    ComponentType<LuaUGUIDragerComponent, LuaComponent>("LuaUGUIDragerComponent");
-    ComponentType<LuaUGUIPointerAndDragerComponent, LuaComponent>("LuaUGUIPointerAndDragerComponent");
+    auto collision2D = engine::TypeRegistry::Register<LuaCollision2DComponent, LuaComponent>("LuaCollision2DComponent");
+    Receives1<LuaCollision2DComponent, "OnCollisionEnter2D", "OnCollisionExit2D", "OnCollisionStay2D", "OnTriggerEnter2D",
+              "OnTriggerStay2D", "OnTriggerExit2D", "OnJointBreak2D">(collision2D);
+
+    auto collision3D = engine::TypeRegistry::Register<LuaCollision3DComponent, LuaComponent>("LuaCollision3DComponent");
+    Receives1<LuaCollision3DComponent, "OnCollisionEnter", "OnCollisionExit", "OnCollisionStay", "OnTriggerEnter",
+              "OnTriggerStay", "OnTriggerExit", "OnJointBreak">(collision3D);
+
+    auto render = engine::TypeRegistry::Register<LuaRenderComponent, LuaComponent>("LuaRenderComponent");
+    Receives<LuaRenderComponent, "OnBecameVisible", "OnBecameInvisible", "OnPostRender", "OnPreRender", "OnPreCull",
+             "OnWillRenderObject", "OnRenderObject">(render);
+    Receives2<LuaRenderComponent, "OnRenderImage">(render);
+
+    auto pointer = engine::TypeRegistry::Register<LuaUGUIComponent, LuaComponent>("LuaUGUIComponent");
+    PointerHandler(pointer);
+    auto drag = engine::TypeRegistry::Register<LuaUGUIDragerComponent, LuaComponent>("LuaUGUIDragerComponent");
+    DragHandler(drag);
+    auto both = engine::TypeRegistry::Register<LuaUGUIPointerAndDragerComponent, LuaComponent>(
+        "LuaUGUIPointerAndDragerComponent");
+    PointerHandler(both);
+    DragHandler(both);
     // Animation events and the animator's callbacks arrive as messages by method name.
     engine::TypeRegistry::Register<LuaAnimatorComponent, LuaComponent>("LuaAnimatorComponent")
         .Method("AnimationFun", &LuaAnimatorComponent::AnimationFun)

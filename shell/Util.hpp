@@ -14,6 +14,10 @@
 #include <string_view>
 #include <vector>
 
+namespace engine::lua {
+class LuaValue;
+}
+
 namespace hub {
 
 // Static helpers that the shell and the scripts share.
@@ -76,9 +80,14 @@ public:
     static void ClearChild(engine::Transform* transform);
     static void Enable(engine::Behaviour* behaviour, bool enabled);
 
-    // Memory and scripts (defined with the script runtime; CallMethod needs script values, so
-    // the script runtime declares it beside its own types).
+    // Memory and scripts (defined with the script runtime in UtilScript.cpp).
+    // ClearMemory unloads unused engine assets and, when the script runtime exists, runs a full
+    // Lua collection.
     static void ClearMemory();
+    // Calls the global Lua function module + "." + func with the arguments and returns its
+    // results; nothing when the script runtime does not exist or the function is missing.
+    static std::optional<std::vector<engine::lua::LuaValue>> CallMethod(std::string_view module, std::string_view func,
+                                                                         std::span<const engine::Value> args = {});
 
     // Engine and device.
     static bool CheckEnvironment() { return true; }

@@ -1,6 +1,10 @@
+#include "engine/core/Value.hpp"
+#include "engine/lua/LuaRef.hpp"
 #include "engine/packs/AssetStore.hpp"
 #include "scripthost/LuaManager.hpp"
 #include "shell/Util.hpp"
+
+#include <string>
 
 namespace hub {
 
@@ -9,6 +13,12 @@ void Util::ClearMemory() {
     // scripts' garbage.
     engine::AssetStore::UnloadUnusedAssets();
     if (LuaManager::RuntimeExists()) LuaManager::Instance()->LuaGC();
+}
+
+std::optional<std::vector<engine::lua::LuaValue>> Util::CallMethod(std::string_view module, std::string_view func,
+                                                                   std::span<const engine::Value> args) {
+    if (!LuaManager::RuntimeExists()) return std::nullopt;
+    return LuaManager::Instance()->CallFunction(std::string(module) + "." + std::string(func), args);
 }
 
 }  // namespace hub

@@ -25,6 +25,16 @@ constexpr const char* kPrelude = R"lua(
 package.path = ""
 package.cpath = ""
 
+-- One module per script, however its name is spelt: "Game/Box", "Game/Box.lua" and "Game.Box"
+-- are all the module "Game.Box" (content names scripts both ways).
+local rawRequire = require
+function require(name)
+    if type(name) == 'string' then
+        name = (name:gsub('%.lua$', ''):gsub('[/\\]', '.'))
+    end
+    return rawRequire(name)
+end
+
 -- Waits while the condition holds (the mirror of Routine.WaitUntil).
 function Routine.WaitWhile(condition)
     return Routine.WaitUntil(function() return not condition() end)

@@ -545,9 +545,16 @@ struct ElementArg {
 template <class T, class Enable = void>
 struct Pusher;
 
+// True when T has a Pusher of its own (declared before the push is instantiated); such
+// types are pushed by it even when they are class types the binder would otherwise copy.
+template <class T>
+concept HasPusher = requires(lua_State* L, const T& value) { Pusher<T>::Push(L, value); };
+
 template <class T>
 int Push(lua_State* L, const T& value) {
-    if constexpr (std::is_array_v<T>) {
+    if constexpr (HasPusher<T>) {
+        return Pusher<T>::Push(L, value);
+    } else if constexpr (std::is_array_v<T>) {
         static_assert(std::is_same_v<std::remove_cv_t<std::remove_extent_t<T>>, char>, "only character arrays can be pushed");
         lua_pushstring(L, value);
         return 1;
@@ -569,11 +576,10 @@ int Push(lua_State* L, const T& value) {
     } else if constexpr (std::is_base_of_v<engine::Object, T>) {
         PushObject(L, const_cast<T*>(&value), ClassOf<T>());
         return 1;
-    } else if constexpr (kBoundClass<T>) {
+    } else {
+        static_assert(kBoundClass<T>, "no way to push this type");
         PushValueCopy<T>(L, value);
         return 1;
-    } else {
-        return Pusher<T>::Push(L, value);
     }
 }
 

@@ -48,4 +48,34 @@ void ScriptHostFixture::BuildScriptPack(const std::string& folder, const std::ma
     WriteBinary(std::filesystem::path(LuaPacksFolder()) / packName, built.bytes);
 }
 
+std::string ScriptHostFixture::Calls() {
+    if (!Run("joinedCalls = table.concat(calls or {}, ',')")) return "<no runtime>";
+    return Global<std::string>("joinedCalls");
+}
+
+std::string ScriptHostFixture::RecorderMain(const std::string& extra) {
+    return R"lua(
+calls = {}
+function Record(...)
+    local parts = {}
+    for i = 1, select('#', ...) do parts[#parts + 1] = tostring((select(i, ...))) end
+    calls[#calls + 1] = table.concat(parts, ' ')
+end
+)lua" + extra;
+}
+
+int ScriptHostFixture::LogIndex(std::string_view fragment) const {
+    const auto texts = log.Texts();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i].find(fragment) != std::string::npos) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::vector<std::string> ScriptHostFixture::LoadedPackNames() {
+    std::vector<std::string> names;
+    for (const engine::AssetPack* pack : engine::AssetPack::GetAllLoadedAssetPacks()) names.push_back(pack->PackName());
+    return names;
+}
+
 }  // namespace hub::test

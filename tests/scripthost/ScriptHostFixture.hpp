@@ -7,6 +7,8 @@
 
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace hub::test {
 
@@ -34,6 +36,29 @@ protected:
         return value.value_or(T{});
     }
     std::string LuaPacksFolder() const;
+
+    // A new object carrying a T bound to luaPath. The object starts inactive so that the
+    // fields are set before the creation step runs, as a template sets them.
+    template <class T>
+    T& Attach(const std::string& luaPath, bool useRequire = true, const std::string& name = "bound") {
+        auto& object = engine::SceneObject::Create(name);
+        object.SetActive(false);
+        T& component = object.AddComponent<T>();
+        component.luaPath = luaPath;
+        component.useRequireLua = useRequire;
+        object.SetActive(true);
+        return component;
+    }
+
+    // The calls scripts recorded with the global Record(...) of RecorderMain(), comma-separated.
+    std::string Calls();
+    // An entry script that defines Record(...), which appends its arguments (as one text joined
+    // by blanks) to the global list `calls`; `extra` is appended to the script.
+    static std::string RecorderMain(const std::string& extra = "");
+    // Where in the log the first line containing `fragment` is; -1 when there is none.
+    int LogIndex(std::string_view fragment) const;
+    // The loaded asset packs' file names, in load order.
+    static std::vector<std::string> LoadedPackNames();
 };
 
 }  // namespace hub::test
