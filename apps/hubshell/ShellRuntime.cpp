@@ -42,6 +42,11 @@ std::optional<std::string> ReadLocal(const std::string& url) {
     return text;
 }
 
+// The demo release is built for android and ios; the other platforms read the android one.
+std::string DemoContent(std::string_view platform) {
+    return std::string(HUB_DEMO_CONTENT) + (platform == "ios" ? "/ios/content" : "/android/content");
+}
+
 }  // namespace
 
 ShellRuntime::ShellRuntime(ShellOptions options) : options_(std::move(options)) {
@@ -74,7 +79,7 @@ ShellRuntime::~ShellRuntime() {
 void ShellRuntime::SetUpFolders() {
     const engine::AppFolders defaults = engine::Application::DefaultFolders();
     engine::AppFolders folders{
-        .content = FolderOr(options_.content, std::string(HUB_DEMO_CONTENT) + "/" + options_.platform + "/content"),
+        .content = FolderOr(options_.content, DemoContent(options_.platform)),
         .persistentData = FolderOr(options_.data, defaults.persistentData),
         .temporaryCache = FolderOr(options_.cache, defaults.temporaryCache),
         .applicationData = FolderOr(options_.appData, defaults.applicationData),
