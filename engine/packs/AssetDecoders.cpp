@@ -118,18 +118,12 @@ std::unique_ptr<Material> DecodeMaterial(std::string name, std::string_view json
             return nullptr;
         }
         for (const auto& [property, value] : textures->items()) {
-            TemplateValue ref;
-            ref.kind = TemplateValue::Kind::AssetRef;
-            ref.assetType = "texture";
-            if (value.is_string()) {
-                ref.asset = value.get<std::string>();
-            } else if (value.is_object() && value.contains("asset") && value["asset"].is_string()) {
-                ref.asset = value["asset"].get<std::string>();
-                if (value.contains("pack") && value["pack"].is_string()) ref.pack = value["pack"].get<std::string>();
-            } else {
+            std::optional<TemplateValue> parsed = ParseTextureReference(value);
+            if (!parsed) {
                 error = "texture \"" + property + "\" is not an asset name or reference";
                 return nullptr;
             }
+            const TemplateValue& ref = *parsed;
             std::string problem = "no resolver";
             auto* texture = resolve ? dynamic_cast<Texture*>(resolve(ref, problem)) : nullptr;
             if (!texture) Log::Error("material \"" + name + "\": texture \"" + property + "\": " + problem);
@@ -137,6 +131,21 @@ std::unique_ptr<Material> DecodeMaterial(std::string name, std::string_view json
         }
     }
     return material;
+}
+
+std::optional<TemplateValue> ParseTextureReference(const nlohmann::json& value) {
+    TemplateValue ref;
+    ref.kind = TemplateValue::Kind::AssetRef;
+    ref.assetType = "texture";
+    if (value.is_string()) {
+        ref.asset = value.get<std::string>();
+    } else if (value.is_object() && value.contains("asset") && value["asset"].is_string()) {
+        ref.asset = value["asset"].get<std::string>();
+        if (value.contains("pack") && value["pack"].is_string()) ref.pack = value["pack"].get<std::string>();
+    } else {
+        return std::nullopt;
+    }
+    return ref;
 }
 
 std::unique_ptr<Mesh> DecodeMesh(std::string name, std::string_view json, std::string& error) {

@@ -3,8 +3,11 @@
 #include "engine/packs/AssetObject.hpp"
 #include "engine/packs/TemplateDefinition.hpp"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +26,9 @@ using AssetResolver = std::function<AssetObject*(const TemplateValue& ref, std::
 // leaves that value unset.
 std::unique_ptr<Material> DecodeMaterial(std::string name, std::string_view json, const AssetResolver& resolve,
                                          std::string& error);
+// One entry of a material's "textures": an asset name, or {"asset": name, "pack": pack};
+// nothing when the value has neither form.
+std::optional<TemplateValue> ParseTextureReference(const nlohmann::json& value);
 std::unique_ptr<Mesh> DecodeMesh(std::string name, std::string_view json, std::string& error);
 // Parses, checks against the registered component types and resolves the asset references.
 std::unique_ptr<SceneTemplate> DecodeTemplate(std::string name, std::string_view json, const AssetResolver& resolve,

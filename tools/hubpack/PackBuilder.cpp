@@ -183,16 +183,11 @@ void CheckMaterial(const std::string& shown, const std::string& text, const Pack
     if (auto textures = document.find("textures"); textures != document.end()) {
         if (!textures->is_object()) throw BuildError(shown + ": field \"textures\" is not an object");
         for (const auto& [property, value] : textures->items()) {
-            engine::TemplateValue ref;
-            ref.assetType = "texture";
-            if (value.is_string()) {
-                ref.asset = value.get<std::string>();
-            } else if (value.is_object() && value.contains("asset") && value["asset"].is_string()) {
-                ref.asset = value["asset"].get<std::string>();
-                if (value.contains("pack") && value["pack"].is_string()) ref.pack = value["pack"].get<std::string>();
-            } else {
+            std::optional<engine::TemplateValue> parsed = engine::ParseTextureReference(value);
+            if (!parsed) {
                 throw BuildError(shown + ": field \"textures." + property + "\" is not an asset name or reference");
             }
+            const engine::TemplateValue& ref = *parsed;
             if (auto problem = CheckReference(ref, self, known); !problem.empty()) {
                 throw BuildError(shown + ": field \"textures." + property + "\": " + problem);
             }
