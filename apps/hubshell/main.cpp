@@ -1,4 +1,5 @@
 // The player: runs a content folder headless (install, update, scripts) or a single script.
+#include "apps/hubshell/ExecCommand.hpp"
 #include "apps/hubshell/LaunchFlow.hpp"
 #include "apps/hubshell/ShellRuntime.hpp"
 #include "engine/core/Log.hpp"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (command == "run") return Run(args.subspan(1));
+        if (command == "exec") return hub::RunExec(args.subspan(1));
         throw hub::UsageError(command.empty() ? "no command given" : "unknown command " + std::string(command));
     } catch (const hub::UsageError& e) {
         std::cerr << "hubshell: " << e.what() << "\n";

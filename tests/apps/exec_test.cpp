@@ -1,0 +1,110 @@
+#include "tests/support/ChildProcess.hpp"
+#include "tests/support/TempDir.hpp"
+
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+namespace hub::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// `hubshell exec` on scripts written by the test, with every folder in a temporary folder.
+class ExecTest : public ::testing::Test {
+protected:
+    ChildResult Exec(const std::string& script, std::vector<std::string> extra = {}) {
+        const auto path = temp / "script.lua";
+        WriteFile(path, script);
+        std::vector<std::string> argv = {HUBSHELL_EXE, "exec", path.string(),
+                                         "--data", (temp / "data").string(),
+                                         "--cache", (temp / "cache").string(),
+                                         "--app-data", (temp / "app").string()};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        return RunChild(argv);
+    }
+
+    TempDir temp;
+};
+
+TEST_F(ExecTest, AScriptThatDecodesJsonAndExitsWithZeroSucceeds) {
+    ChildResult result = Exec(R"lua(
+        local cjson = require 'cjson'
+        local t = cjson.decode('{"name": "pen", "sizes": [1, 2, 3]}')
+        assert(t.name == 'pen' and t.sizes[3] == 3)
+        print('decoded ' .. t.name .. ' ' .. #t.sizes)
+        os.exit(0)
+        print('not reached')
+    )lua");
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("decoded pen 3"));
+    EXPECT_THAT(result.output, Not(HasSubstr("not reached")));
+}
+
+TEST_F(ExecTest, AScriptWaitsForFramesOnTheVirtualClockAndChoosesTheStatus) {
+    ChildResult result = Exec(R"lua(
+        local start = Engine.Time.FrameCount()
+        Routine.WaitFrames(3)
+        Routine.WaitSeconds(0.5)
+        -- Three frames, then five or six of 0.1 s (the clock sums floats).
+        local frames = Engine.Time.FrameCount() - start
+        print(frames >= 8 and frames <= 9 and 'waited as asked' or 'waited ' .. frames .. ' frames')
+        os.exit(5)
+    )lua", {"--dt", "0.1", "--platform", "ios"});
+    EXPECT_EQ(result.status, 5) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("waited as asked"));
+}
+
+TEST_F(ExecTest, AnUncaughtErrorEndsTheRunWithStatusOneAndItsTraceback) {
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"at once", "local function explode() error('boom') end\nexplode()", "script.lua:1: boom"},
+        {"after a wait", "Routine.WaitFrames(2)\nlocal t = nil\nprint(t.field)", "script.lua:3: attempt to index"},
+        {"syntax error", "this is not lua", "script.lua:1:"},
+    };
+    for (const Case& c : cases) {
+        ChildResult result = Exec(c.script);
+        EXPECT_EQ(result.status, 1) << c.name << "\n" << result.output;
+        EXPECT_THAT(result.output, HasSubstr("hubshell: the script failed")) << c.name;
+        EXPECT_THAT(result.output, HasSubstr(c.says)) << c.name;
+    }
+    ChildResult traced = Exec(cases[0].script);
+    EXPECT_THAT(traced.output, HasSubstr("stack traceback:"));
+    EXPECT_THAT(traced.output, HasSubstr("in function 'explode'"));
+}
+
+TEST_F(ExecTest, AScriptThatNeverExitsStopsAtTheFrameLimitWithStatusTwo) {
+    ChildResult result = Exec("function Update() ticks = (ticks or 0) + 1 end\nprint('waiting for ever')",
+                              {"--frames", "5"});
+    EXPECT_EQ(result.status, 2) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("waiting for ever"));
+    EXPECT_THAT(result.output, HasSubstr("frame limit of 5 frames"));
+}
+
+TEST(ExecCommandLine, MissingOrExtraScriptsAreUsageErrors) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"exec"}, "exec needs a script"},
+        {{"exec", "/no/such/script.lua"}, "exec: no such script /no/such/script.lua"},
+        {{"exec", "a.lua", "b.lua"}, "exec takes one script"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {HUBSHELL_EXE};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        ChildResult result = RunChild(argv);
+        EXPECT_EQ(result.status, 64) << result.output;
+        EXPECT_THAT(result.output, HasSubstr(c.says));
+    }
+}
+
+}  // namespace
+}  // namespace hub::test
