@@ -43,8 +43,11 @@ protected:
 };
 
 TEST_F(Component, EachObjectGetsItsOwnLuaObjectThatReceivesTheLifecycle) {
+    ASSERT_TRUE(Start().Lua()->DoString("live = setmetatable({}, {__mode = 'k'})"));
     auto& component = Attach<LuaComponent>("Game/Box", true, "crate");
     EXPECT_EQ(component.ScriptName(), "Box");
+    Lua().Globals().Set("crate", &component);
+    ASSERT_TRUE(Run("live[crate.luaTable] = true; crate = nil"));
     ASSERT_TRUE(component.luaTable().IsValid());
     Frames(1);
     player->SetApplicationFocus(false);
@@ -55,7 +58,10 @@ TEST_F(Component, EachObjectGetsItsOwnLuaObjectThatReceivesTheLifecycle) {
     EXPECT_EQ(Calls(),
               "box Awake crate true,box OnEnable,box Start,box OnApplicationFocus false,box OnApplicationPause true,"
               "box OnDisable,box OnDestroy");
-    EXPECT_FALSE(component.luaTable().IsValid());  // released after OnDestroy
+    // The component let go of its object table: once Lua collects, nothing holds it.
+    LuaManager::Instance()->LuaGC();
+    ASSERT_TRUE(Run("left = 0; for _ in pairs(live) do left = left + 1 end"));
+    EXPECT_EQ(Global<int>("left"), 0);
 }
 
 TEST_F(Component, MethodsInheritedThroughTheMetatableAreFound) {
@@ -90,9 +96,9 @@ TEST_F(Component, WithoutScriptClassOrNewTheComponentStaysInert) {
         component.CallLuaFun("Open");
         component.CSCallLuaFun(engine::lua::ScriptArg(1));
         player->SetApplicationFocus(true);
+        EXPECT_FALSE(component.luaTable().IsValid());
         engine::Destroy(component.GetSceneObject());
         Frames(1);
-        EXPECT_FALSE(component.luaTable().IsValid());
         EXPECT_EQ(Calls(), "");
         // An empty path never logs; the others log at most why the script did not load.
         if (std::string(path).empty()) {
