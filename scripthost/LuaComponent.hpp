@@ -81,10 +81,7 @@ protected:
     // Calls a method of the object table with the table first; false when it is missing.
     template <class... Args>
     bool CallMethod(std::string_view method, const Args&... args) const {
-        engine::lua::LuaFunction function = _table.GetFunction(method);
-        if (!function.IsValid()) return false;
-        function.Call(_table, args...);
-        return true;
+        return _table.CallMethod(method, args...) != engine::lua::LuaTable::MethodCall::Missing;
     }
     // The guarded forwarding of one engine event to the method of the same name.
     template <class... Args>

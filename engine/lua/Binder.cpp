@@ -12,6 +12,7 @@ namespace detail {
 namespace {
 
 constexpr const char* kClassTables = "engine.lua.classes";
+constexpr const char* kIndexerFactory = "engine.lua.indexer";
 
 std::string JoinName(std::string_view module, std::string_view name) {
     if (module.empty()) return std::string(name);
@@ -75,22 +76,6 @@ void CopyPairs(lua_State* L, int from, int to, bool functionsOnly) {
 }
 
 const Member* MemberAt(lua_State* L, int index) { return static_cast<const Member*>(lua_touserdata(L, index)); }
-
-// obj[key]: methods of the class table, then property getters. Upvalues: class table, getters.
-int InstanceIndex(lua_State* L) {
-    lua_pushvalue(L, 2);
-    lua_rawget(L, lua_upvalueindex(1));
-    if (!lua_isnil(L, -1)) return 1;
-    lua_pop(L, 1);
-    lua_pushvalue(L, 2);
-    lua_rawget(L, lua_upvalueindex(2));
-    if (lua_islightuserdata(L, -1)) {
-        const Member* member = MemberAt(L, -1);
-        lua_settop(L, 2);
-        return member->get(L);
-    }
-    return 1;  // nil: not a member of this class
-}
 
 // obj[key] = value. Upvalues: setters, getters, class name.
 int InstanceNewIndex(lua_State* L) {
@@ -270,7 +255,9 @@ bool RegisterClassImpl(LuaState& lua, ClassInfo& info, std::string_view module, 
             case MemberKind::StaticProperty: {
                 const bool isStatic = m->kind == MemberKind::StaticProperty;
                 lua_pushstring(L, m->name);
-                if (m->get) {
+                if (m->get && !isStatic) {
+                    lua_pushcfunction(L, m->get);  // called by the instances' __index as get(object, key)
+                } else if (m->get) {
                     lua_pushlightuserdata(L, const_cast<Member*>(m));
                 } else {
                     lua_pushnil(L);
@@ -293,9 +280,18 @@ bool RegisterClassImpl(LuaState& lua, ClassInfo& info, std::string_view module, 
     // The instances' metatable.
     lua_newtable(L);
     const int meta = lua_gettop(L);
-    lua_pushvalue(L, classTable);
-    lua_pushvalue(L, getters);
-    lua_pushcclosure(L, &InstanceIndex, 2);
+    // Without properties the class table itself is the __index: the fastest lookup there is.
+    lua_pushnil(L);
+    const bool hasGetters = lua_next(L, getters) != 0;
+    if (hasGetters) lua_pop(L, 2);
+    if (hasGetters) {
+        lua_getfield(L, LUA_REGISTRYINDEX, kIndexerFactory);
+        lua_pushvalue(L, classTable);
+        lua_pushvalue(L, getters);
+        lua_call(L, 2, 1);
+    } else {
+        lua_pushvalue(L, classTable);
+    }
     lua_setfield(L, meta, "__index");
     lua_pushvalue(L, setters);
     lua_pushvalue(L, getters);

@@ -141,7 +141,55 @@ struct Invocation<F, std::tuple<P...>> {
         return InvokeEach(L, base, name, std::index_sequence_for<P...>{});
     }
 
+    // Matches, converts and calls in one pass over the arguments (the only overload of a
+    // method): results, kNoMatch, or kRaise with the message pushed. Names are only looked up
+    // for the messages.
+    static int Call(lua_State* L, int base, int count) {
+        if (count < kMin || count > kMax) return kNoMatch;
+        return CallEach(L, base, std::index_sequence_for<P...>{});
+    }
+
 private:
+    template <std::size_t... I>
+    static int CallEach(lua_State* L, [[maybe_unused]] int base, std::index_sequence<I...>) {
+        std::tuple<typename Param<P>::Stored...> stored{};
+        ArgCheck check = ArgCheck::Ok;
+        int failed = 0;
+        [[maybe_unused]] const bool converted =
+            (((check = CheckAndGet<Param<P>>(L, base + static_cast<int>(I), std::get<I>(stored))) == ArgCheck::Ok ||
+              ((failed = base + static_cast<int>(I)), false)) &&
+             ...);
+        if (check == ArgCheck::NoMatch) return kNoMatch;
+        if (check == ArgCheck::Dead) {
+            PushDestroyedMessage(L, failed);
+            return kRaise;
+        }
+        return Run(L, nullptr, stored, std::index_sequence<I...>{});
+    }
+
+    // Calls F with the converted arguments; a C++ exception becomes the pushed message.
+    template <class Stored, std::size_t... I>
+    static int Run(lua_State* L, const char* name, Stored& stored, std::index_sequence<I...>) {
+        std::string error;
+        bool threw = false;
+        int results = 0;
+        try {
+            if constexpr (std::is_void_v<R>) {
+                std::invoke(F, Param<P>::Pass(std::get<I>(stored))...);
+            } else {
+                results = PushResult(L, std::invoke(F, Param<P>::Pass(std::get<I>(stored))...));
+            }
+        } catch (const std::exception& e) {
+            threw = true;
+            error = e.what();
+        }
+        if (threw) {
+            PushCallFailure(L, name ? name : UpvalueName(L), error.c_str());
+            return kRaise;
+        }
+        return results;
+    }
+
     template <std::size_t... I>
     static bool MatchEach([[maybe_unused]] lua_State* L, [[maybe_unused]] int base, std::index_sequence<I...>) {
         return (Param<P>::Is(L, base + static_cast<int>(I)) && ...);
@@ -158,24 +206,7 @@ private:
             PushDestroyedMessage(L, failed);
             return kRaise;
         }
-        std::string error;
-        bool threw = false;
-        int results = 0;
-        try {
-            if constexpr (std::is_void_v<R>) {
-                std::invoke(F, Param<P>::Pass(std::get<I>(stored))...);
-            } else {
-                results = PushResult(L, std::invoke(F, Param<P>::Pass(std::get<I>(stored))...));
-            }
-        } catch (const std::exception& e) {
-            threw = true;
-            error = e.what();
-        }
-        if (threw) {
-            PushCallFailure(L, name, error.c_str());
-            return kRaise;
-        }
-        return results;
+        return Run(L, name, stored, std::index_sequence<I...>{});
     }
 };
 
@@ -189,14 +220,27 @@ int TryOverload(lua_State* L, const char* name) {
     return n;
 }
 
+template <auto F>
+int CallSingle(lua_State* L) {
+    StackGuard guard(L);
+    const int n = Invocation<F>::Call(L, 1, lua_gettop(L));
+    guard.Expect(n == kRaise ? 1 : n == kNoMatch ? 0 : n);
+    return n;
+}
+
 template <bool kCtor, auto... Fs>
 int OverloadThunk(lua_State* L) {
     int n = kNoMatch;
-    const char* name = UpvalueName(L);
-    ((n == kNoMatch ? void(n = TryOverload<Fs>(L, name)) : void()), ...);
+    if constexpr (sizeof...(Fs) == 1) {
+        n = CallSingle<Fs...>(L);
+    } else {
+        const char* name = UpvalueName(L);
+        ((n == kNoMatch ? void(n = TryOverload<Fs>(L, name)) : void()), ...);
+    }
     if (n >= 0) return n;
     if (n == kNoMatch) {
-        PushInvalidArguments(L, kCtor ? "invalid arguments to ctor method: " : "invalid arguments to method: ", name);
+        PushInvalidArguments(L, kCtor ? "invalid arguments to ctor method: " : "invalid arguments to method: ",
+                             UpvalueName(L));
     }
     return lua_error(L);
 }

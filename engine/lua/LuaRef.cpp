@@ -140,9 +140,8 @@ std::optional<std::vector<LuaValue>> LuaFunction::CallWithValues(std::span<const
 
 LuaTable::LuaTable(LuaRef ref) : LuaRef(std::move(ref)) {}
 
-LuaRef LuaTable::Get(std::string_view key) const {
-    LuaRef result;
-    if (!IsValid()) return result;
+bool LuaTable::PushField(std::string_view key) const {
+    if (!IsValid()) return false;
     lua_State* L = core_->L;
     const int top = lua_gettop(L);
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
@@ -176,17 +175,27 @@ LuaRef LuaTable::Get(std::string_view key) const {
         current = lua_gettop(L);
     }
     if (found) {
-        result = LuaRef::FromStack(L, -1);
-        lua_settop(L, top);
-        return result;
+        lua_replace(L, top + 1);
+        lua_settop(L, top + 1);
+        return true;
     }
     lua_settop(L, top);
+    LuaRef result;
     lua_pushcfunction(L, &GetFieldProtected);
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
     lua_pushlstring(L, key.data(), key.size());
     ProtectedCall(L, 2, 1, [&result](lua_State* s, int first, int count) {
         if (count > 0) result = LuaRef::FromStack(s, first);
     });
+    result.Push(L);
+    return true;
+}
+
+LuaRef LuaTable::Get(std::string_view key) const {
+    if (!PushField(key)) return {};
+    lua_State* L = core_->L;
+    LuaRef result = LuaRef::FromStack(L, -1);
+    lua_pop(L, 1);
     return result;
 }
 

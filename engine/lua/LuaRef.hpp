@@ -90,6 +90,13 @@ public:
 
     // t[key], through metatables.
     LuaRef Get(std::string_view key) const;
+    // Pushes t[key] (nil when it is missing) onto the main thread's stack; false, with nothing
+    // pushed, when the reference is invalid.
+    bool PushField(std::string_view key) const;
+    // Calls t[key](t, args...) when t[key] is a function, looked up anew and not kept.
+    enum class MethodCall { Missing, Done, Failed };
+    template <class... Args>
+    MethodCall CallMethod(std::string_view key, const Args&... args) const;
     // t[key] when it is a function, otherwise an invalid reference.
     LuaFunction GetFunction(std::string_view key) const;
     template <class T>

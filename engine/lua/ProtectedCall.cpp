@@ -24,6 +24,20 @@ int MessageHandler(lua_State* L) {
     return 1;
 }
 
+const char kHandlerKey = 0;
+
+// One handler per state, kept in the registry: pushing a C function allocates.
+void PushMessageHandler(lua_State* L) {
+    lua_pushlightuserdata(L, const_cast<char*>(&kHandlerKey));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_isfunction(L, -1)) return;
+    lua_pop(L, 1);
+    lua_pushcfunction(L, &MessageHandler);
+    lua_pushlightuserdata(L, const_cast<char*>(&kHandlerKey));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
 }  // namespace
 
 void ReportError(lua_State* L, std::string_view text) {
@@ -48,7 +62,7 @@ bool ProtectedCall(lua_State* L, int nargs, int nresults, ResultReader read) {
         return false;
     }
     auto keep = core->shared_from_this();
-    lua_pushcfunction(L, &MessageHandler);
+    PushMessageHandler(L);
     lua_insert(L, base);
     bool ok = false;
     {

@@ -335,7 +335,23 @@ int BoxGc(lua_State* L) {
     return 0;
 }
 
+// obj[key] for every bound class: methods of the class table, then property getters, else nil.
+// A Lua function rather than a C one, so that LuaJIT compiles the lookup into the caller's trace.
+constexpr const char* kIndexer = R"lua(
+local methods, getters = ...
+local rawget = rawget
+return function(object, key)
+    local method = rawget(methods, key)
+    if method ~= nil then return method end
+    local get = rawget(getters, key)
+    if get ~= nil then return get(object, key) end
+    return nil
+end
+)lua";
+
 void InstallRuntime(lua_State* L) {
+    luaL_loadbuffer(L, kIndexer, std::char_traits<char>::length(kIndexer), "=binding-index");
+    lua_setfield(L, LUA_REGISTRYINDEX, "engine.lua.indexer");
     for (const char* cache : {kHandleCache, kSharedCache}) {
         lua_newtable(L);
         lua_newtable(L);

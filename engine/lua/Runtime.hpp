@@ -8,6 +8,7 @@
 #include "engine/core/Value.hpp"
 #include "engine/lua/ClassInfo.hpp"
 #include "engine/lua/LuaRef.hpp"
+#include "engine/lua/ProtectedCall.hpp"
 
 #include <lua.hpp>
 
@@ -190,8 +191,23 @@ inline bool FitsIntegral(double d) {
 // Arguments: Arg<T> for decayed builtin types. Is() is the cheap type test used to choose an
 // overload; To() converts and fails only for destroyed objects.
 
+// The outcome of checking and converting one argument in a single pass.
+enum class ArgCheck : std::uint8_t { Ok, NoMatch, Dead };
+
 template <class T, class Enable = void>
 struct Arg;
+
+// Check and conversion in one pass: a trait's own Get when it has one (the hot types, to halve
+// their Lua API calls), otherwise Is then To.
+template <class Trait, class Stored>
+ArgCheck CheckAndGet(lua_State* L, int i, Stored& out) {
+    if constexpr (requires { Trait::Get(L, i, out); }) {
+        return Trait::Get(L, i, out);
+    } else {
+        if (!Trait::Is(L, i)) return ArgCheck::NoMatch;
+        return Trait::To(L, i, out) ? ArgCheck::Ok : ArgCheck::Dead;
+    }
+}
 
 template <>
 struct Arg<bool> {
@@ -211,6 +227,13 @@ struct Arg<T, std::enable_if_t<kIntegral<T>>> {
         out = static_cast<T>(lua_tonumber(L, i));
         return true;
     }
+    static ArgCheck Get(lua_State* L, int i, Stored& out) {
+        if (lua_type(L, i) != LUA_TNUMBER) return ArgCheck::NoMatch;
+        const double d = lua_tonumber(L, i);
+        if (!FitsIntegral<T>(d)) return ArgCheck::NoMatch;
+        out = static_cast<T>(d);
+        return ArgCheck::Ok;
+    }
 };
 
 template <class T>
@@ -220,6 +243,11 @@ struct Arg<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static bool To(lua_State* L, int i, Stored& out) {
         out = static_cast<T>(lua_tonumber(L, i));
         return true;
+    }
+    static ArgCheck Get(lua_State* L, int i, Stored& out) {
+        if (lua_type(L, i) != LUA_TNUMBER) return ArgCheck::NoMatch;
+        out = static_cast<T>(lua_tonumber(L, i));
+        return ArgCheck::Ok;
     }
 };
 
@@ -246,6 +274,13 @@ template <>
 struct Arg<std::string> {
     using Stored = std::string;
     static bool Is(lua_State* L, int i) { return lua_type(L, i) == LUA_TSTRING; }
+    static ArgCheck Get(lua_State* L, int i, Stored& out) {
+        if (lua_type(L, i) != LUA_TSTRING) return ArgCheck::NoMatch;
+        std::size_t n = 0;
+        const char* s = lua_tolstring(L, i, &n);
+        out.assign(s, n);
+        return ArgCheck::Ok;
+    }
     static bool To(lua_State* L, int i, Stored& out) {
         std::size_t n = 0;
         const char* s = lua_tolstring(L, i, &n);
@@ -258,6 +293,13 @@ template <>
 struct Arg<std::string_view> {
     using Stored = std::string_view;
     static bool Is(lua_State* L, int i) { return lua_type(L, i) == LUA_TSTRING; }
+    static ArgCheck Get(lua_State* L, int i, Stored& out) {
+        if (lua_type(L, i) != LUA_TSTRING) return ArgCheck::NoMatch;
+        std::size_t n = 0;
+        const char* s = lua_tolstring(L, i, &n);
+        out = std::string_view(s, n);
+        return ArgCheck::Ok;
+    }
     static bool To(lua_State* L, int i, Stored& out) {
         std::size_t n = 0;
         const char* s = lua_tolstring(L, i, &n);
@@ -466,8 +508,16 @@ struct Arg<std::function<R(A...)>> {
 template <class T>
 struct BoundArg {
     using Stored = T*;
-    static bool Is(lua_State* L, int i) {
-        const BoxHeader* box = ToBox(L, i);
+    static bool Is(lua_State* L, int i) { return Fits(ToBox(L, i)); }
+    static bool To(lua_State* L, int i, Stored& out) { return Convert(ToBox(L, i), out); }
+    static ArgCheck Get(lua_State* L, int i, Stored& out) {
+        BoxHeader* box = ToBox(L, i);
+        if (!Fits(box)) return ArgCheck::NoMatch;
+        return Convert(box, out) ? ArgCheck::Ok : ArgCheck::Dead;
+    }
+
+private:
+    static bool Fits(const BoxHeader* box) {
         if (!box || !box->cls->IsA(ClassOf<T>())) return false;
         if constexpr (std::is_base_of_v<engine::Object, T>) {
             return box->storage == Storage::Handle;
@@ -475,8 +525,7 @@ struct BoundArg {
             return box->storage == Storage::Shared || box->storage == Storage::Value;
         }
     }
-    static bool To(lua_State* L, int i, Stored& out) {
-        BoxHeader* box = ToBox(L, i);
+    static bool Convert(BoxHeader* box, Stored& out) {
         if constexpr (std::is_base_of_v<engine::Object, T>) {
             out = dynamic_cast<T*>(ResolveHandle(box));
         } else {
@@ -497,6 +546,7 @@ struct Param {
     static constexpr bool kOptional = IsOptional<D>::value;
     static bool Is(lua_State* L, int i) { return Trait::Is(L, i); }
     static bool To(lua_State* L, int i, Stored& s) { return Trait::To(L, i, s); }
+    static ArgCheck Get(lua_State* L, int i, Stored& s) { return CheckAndGet<Trait>(L, i, s); }
     static Stored& Pass(Stored& s) { return s; }
 };
 
@@ -508,6 +558,7 @@ struct Param<P, std::enable_if_t<kBoundClass<std::remove_cvref_t<P>>>> {
     static constexpr bool kOptional = false;
     static bool Is(lua_State* L, int i) { return BoundArg<D>::Is(L, i); }
     static bool To(lua_State* L, int i, Stored& s) { return BoundArg<D>::To(L, i, s); }
+    static ArgCheck Get(lua_State* L, int i, Stored& s) { return BoundArg<D>::Get(L, i, s); }
     static D& Pass(Stored& s) { return *s; }
 };
 
@@ -927,6 +978,20 @@ std::optional<std::vector<LuaValue>> LuaFunction::CallForResults(const Args&... 
         &results);
     if (!ok) return std::nullopt;
     return results;
+}
+
+template <class... Args>
+LuaTable::MethodCall LuaTable::CallMethod(std::string_view key, const Args&... args) const {
+    if (!PushField(key)) return MethodCall::Missing;
+    lua_State* L = core_->L;
+    if (lua_type(L, -1) != LUA_TFUNCTION || !lua_checkstack(L, static_cast<int>(sizeof...(Args)) + 8)) {
+        lua_pop(L, 1);
+        return MethodCall::Missing;
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
+    const int n = 1 + detail::PushAll(L, args...);
+    // Nothing of this object is used after the call: the call may have released it.
+    return ProtectedCall(L, n) ? MethodCall::Done : MethodCall::Failed;
 }
 
 template <class T>
