@@ -1,5 +1,6 @@
 #include "apps/hubshell/ExecCommand.hpp"
 
+#include "apps/hubshell/LaunchFlow.hpp"
 #include "apps/hubshell/ShellRuntime.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
@@ -109,6 +110,15 @@ int RunExec(std::span<char* const> args) {
     // runtime, which is declared after it and so goes first.
     ScriptFailure failure;
     ShellRuntime runtime(std::move(options));
+    // The content's packs are installed (and updated when a server is known) as on a device,
+    // so that the script can require the content's own modules.
+    LaunchFlow launch;
+    launch.Start(runtime.KnowsServer());
+    while (launch.Current() != LaunchFlow::Stage::Scripts && runtime.FrameCount() < frameLimit) runtime.Step();
+    if (launch.Current() != LaunchFlow::Stage::Scripts) {
+        return Finish(2, "hubshell: the frame limit of " + std::to_string(frameLimit) +
+                             " frames was reached before the packs were installed");
+    }
     LuaManager* manager = LuaManager::Instance();
     engine::lua::LuaState* lua = manager ? manager->Lua() : nullptr;
     if (!lua || !lua->IsOpen()) return Finish(1, "hubshell: the script runtime did not start");

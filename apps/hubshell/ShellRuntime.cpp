@@ -131,6 +131,10 @@ void ShellRuntime::StartDevice() {
     AppConst::DebugMode = AppConst::IsNativeTestMode();
 }
 
+bool ShellRuntime::KnowsServer() const {
+    return !options_.server.empty() || !device_->Profile().serverList.empty();
+}
+
 void ShellRuntime::Step() {
     const auto started = std::chrono::steady_clock::now();
     if (requests_->RunningCount() + requests_->QueuedCount() > 0) requests_->WaitForActivity(std::chrono::milliseconds(5));

@@ -32,6 +32,8 @@ public:
     engine::Player& GetPlayer() { return *player_; }
     engine::native::sim::SimulatedDevice& Device() { return *device_; }
     int FrameCount() const { return frames_; }
+    // Whether a content server is known: the --server option or the device's server list.
+    bool KnowsServer() const;
 
     // One frame of Options().dt. While transfers run, first waits a little for them so that a
     // virtual clock does not race ahead of the network.

@@ -4,7 +4,6 @@
 #include "apps/hubshell/ShellRuntime.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
-#include "engine/native/sim/SimulatedDevice.hpp"
 
 #include <cstdio>
 #include <iostream>
@@ -24,10 +23,6 @@ void PrintUsage(std::ostream& out) {
         << hub::ShellOptions::Help();
 }
 
-bool KnowsServer(hub::ShellRuntime& runtime) {
-    return !runtime.Options().server.empty() || !runtime.Device().Profile().serverList.empty();
-}
-
 int Run(std::span<char* const> args) {
     hub::ShellOptions options = hub::ShellOptions::Parse(args);
     if (!options.positional.empty()) throw hub::UsageError("run takes no file: " + options.positional.front());
@@ -36,7 +31,7 @@ int Run(std::span<char* const> args) {
     }
     hub::ShellRuntime runtime(std::move(options));
     hub::LaunchFlow launch;
-    launch.Start(KnowsServer(runtime));
+    launch.Start(runtime.KnowsServer());
     const auto quit = runtime.RunFrames(runtime.Options().maxFrames);
     std::cout << "hubshell: ran " << runtime.FrameCount() << " frames (" << runtime.GetPlayer().Clock().time
               << " s on the player's clock)" << std::endl;

@@ -81,10 +81,23 @@ TEST_F(ExecTest, AnUncaughtErrorEndsTheRunWithStatusOneAndItsTraceback) {
 
 TEST_F(ExecTest, AScriptThatNeverExitsStopsAtTheFrameLimitWithStatusTwo) {
     ChildResult result = Exec("function Update() ticks = (ticks or 0) + 1 end\nprint('waiting for ever')",
-                              {"--frames", "5"});
+                              {"--frames", "60"});
     EXPECT_EQ(result.status, 2) << result.output;
     EXPECT_THAT(result.output, HasSubstr("waiting for ever"));
-    EXPECT_THAT(result.output, HasSubstr("frame limit of 5 frames"));
+    EXPECT_THAT(result.output, HasSubstr("frame limit of 60 frames was reached before the script called os.exit"));
+}
+
+TEST_F(ExecTest, TheContentIsInstalledFirstSoTheScriptCanRequireItsModules) {
+    ChildResult result = Exec(R"lua(
+        local Util = require 'Comm/Util'
+        print(Util.Greeting('exec'))
+        os.exit(0)
+    )lua");
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("hubshell: shipped mainapp installed"));
+    EXPECT_THAT(result.output, HasSubstr("demo hub: Main started"));
+    EXPECT_THAT(result.output, HasSubstr("Hello, exec"));
+    EXPECT_THAT(result.output, Not(HasSubstr("cannot open Comm/Main.lua")));
 }
 
 TEST(ExecCommandLine, MissingOrExtraScriptsAreUsageErrors) {
