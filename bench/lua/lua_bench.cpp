@@ -13,6 +13,8 @@
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -97,6 +99,40 @@ void RunLoop(benchmark::State& state, const char* makeObject) {
 void BM_BoundMethodCall(benchmark::State& state) { RunLoop(state, "Bench.Tally.New()"); }
 void BM_HandWrittenCFunctionCall(benchmark::State& state) { RunLoop(state, "NewHandTally()"); }
 
+// Both loops in turn, round after round, so that a slow spell of a shared machine hits both
+// alike; the ratio is the median of the rounds' ratios.
+void BM_BoundOverHandWrittenRatio(benchmark::State& state) {
+    engine::Log::SetEcho(false);
+    engine::lua::LuaState lua;
+    engine::lua::RegisterClass<Tally>(lua, "Bench", "Tally", kTallyMembers);
+    InstallHandTally(lua.L());
+    lua.Start();
+    char code[256];
+    std::snprintf(code, sizeof code, kLoop, kCalls);
+    const std::string bound = std::string("local t = Bench.Tally.New()\n") + code;
+    const std::string hand = std::string("local t = NewHandTally()\n") + code;
+    auto seconds = [&](const std::string& script) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!lua.DoString(script, "=bench")) state.SkipWithError(lua.LastError().c_str());
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<double> ratios;
+    std::vector<double> boundTimes;
+    std::vector<double> handTimes;
+    for (auto _ : state) {
+        boundTimes.push_back(seconds(bound));
+        handTimes.push_back(seconds(hand));
+        ratios.push_back(boundTimes.back() / handTimes.back());
+    }
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    state.counters["bound_ns_per_call"] = median(boundTimes) * 1e9 / kCalls;
+    state.counters["hand_ns_per_call"] = median(handTimes) * 1e9 / kCalls;
+    state.counters["ratio"] = median(ratios);
+}
+
 // 5,000 script-bound objects, each receiving CallLuaFun("Tick") once per frame.
 class Caller : public engine::Behaviour {
 public:
@@ -148,6 +184,7 @@ return Mover
 
 BENCHMARK(BM_BoundMethodCall)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandWrittenCFunctionCall)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoundOverHandWrittenRatio)->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CallLuaFunPerFrame)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -7,9 +7,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build}"
 cmake --build "$build" --target lua_bench >/dev/null
-out="$("$build/bench/lua/lua_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null)"
-echo "$out" | grep -E "^BM_.*_median"
+out="$("$build/bench/lua/lua_bench" 2>/dev/null)"
+echo "$out" | grep -E "^BM_(BoundMethodCall|HandWritten|CallLuaFun)"
+echo "$out" | grep -E "^BM_BoundOverHandWrittenRatio"
 echo "$out" | awk '
-  /^BM_BoundMethodCall.*_median/ { bound = $2 }
-  /^BM_HandWrittenCFunctionCall.*_median/ { hand = $2 }
-  END { if (hand > 0) printf "bound / hand-written time (median of 3): %.2f (goal: at most 1.50)\n", bound / hand }'
+  /^BM_BoundOverHandWrittenRatio/ { for (i = 1; i <= NF; i++) if ($i ~ /^ratio=/) { split($i, r, "="); ratio = r[2] } }
+  END { if (ratio > 0) printf "bound / hand-written time (median of 7 paired rounds): %.2f (goal: at most 1.50)\n", ratio }'

@@ -84,9 +84,10 @@ inline void* ValueStorage(BoxHeader* box) { return reinterpret_cast<char*>(box) 
 
 // Our userdata at that index, or null for anything else.
 inline BoxHeader* ToBox(lua_State* L, int index) {
-    if (lua_type(L, index) != LUA_TUSERDATA) return nullptr;
-    if (lua_objlen(L, index) < sizeof(BoxHeader)) return nullptr;
+    // lua_touserdata is null for everything but userdata; a light userdata has length 0, so the
+    // length test also rules it out (and never converts the value, as it would for a number).
     auto* box = static_cast<BoxHeader*>(lua_touserdata(L, index));
+    if (!box || lua_objlen(L, index) < sizeof(BoxHeader)) return nullptr;
     return box->magic == kBoxMagic ? box : nullptr;
 }
 
@@ -528,6 +529,10 @@ private:
     static bool Convert(BoxHeader* box, Stored& out) {
         if constexpr (std::is_base_of_v<engine::Object, T>) {
             out = dynamic_cast<T*>(ResolveHandle(box));
+        } else if (box->cls == &ClassOf<T>()) {
+            // The common case, an object of exactly this class, needs no walk up the bases.
+            out = static_cast<T*>(box->storage == Storage::Shared ? reinterpret_cast<SharedBox*>(box)->object.get()
+                                                                  : ValueStorage(box));
         } else {
             out = static_cast<T*>(UpcastBoxPointer(box, ClassOf<T>()));
         }
