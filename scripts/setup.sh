@@ -7,9 +7,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir="$root/build"
 sanitize=OFF
 build_type=RelWithDebInfo
+bench=ON
 while [ $# -gt 0 ]; do
   case "$1" in
-    --sanitize) sanitize=ON; build_type=Debug; build_dir="$root/build-asan" ;;
+    # Benchmarks mean nothing under the sanitizers; that build leaves them out.
+    --sanitize) sanitize=ON; build_type=Debug; bench=OFF; build_dir="$root/build-asan" ;;
     --build-dir) build_dir="$2"; shift ;;
     *) echo "setup.sh: unknown option $1" >&2; exit 2 ;;
   esac
@@ -42,5 +44,5 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DHUB_SANITIZE="$sanitize" >/dev/null
+cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DHUB_SANITIZE="$sanitize" -DHUB_BUILD_BENCH="$bench" >/dev/null
 cmake --build "$build_dir" --parallel "$jobs"
