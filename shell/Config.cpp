@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <limits>
+
 namespace hub {
 
 namespace {
@@ -40,8 +43,11 @@ void ReadTextList(const json& object, const char* key, std::vector<std::string>&
 }
 
 bool IsInteger(const json& v) {
-    // Whole numbers written as 3.0 are accepted; 3.5 is not.
-    return v.is_number_integer() || (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<long long>(v.get<double>())));
+    // Whole numbers written as 3.0 are accepted; 3.5 is not, nor is anything an int cannot hold.
+    if (!v.is_number()) return false;
+    const double value = v.get<double>();
+    return std::trunc(value) == value && value >= std::numeric_limits<int>::min() &&
+           value <= std::numeric_limits<int>::max();
 }
 
 }  // namespace

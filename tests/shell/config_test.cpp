@@ -54,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadConfig{"number", "42", 0, 0},
                       BadConfig{"wrongTypes", R"({"wrapVersion": "7", "resVersion": 2, "prelaunch": 1})", 0, 2},
                       BadConfig{"fraction", R"({"wrapVersion": 2.5, "resVersion": 4.0})", 0, 4},
-                      BadConfig{"badList", R"({"wrapVersion": 9, "subappName": "notalist"})", 9, 0}),
+                      BadConfig{"badList", R"({"wrapVersion": 9, "subappName": "notalist"})", 9, 0},
+                      BadConfig{"outOfRange", R"({"wrapVersion": 4294967296, "resVersion": -1e300})", 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConfigParse, DirectoryNameRecord) {
