@@ -86,11 +86,19 @@ Int ToInteger(double value, const char* what) {
     return static_cast<Int>(rounded);
 }
 
-void EnsureParentFolder(const fs::path& path, bool logCreation) {
+// Makes the file's folder when it is missing; false (and an error line) when that fails, e.g.
+// because part of the path is a file.
+bool EnsureParentFolder(const fs::path& path, bool logCreation) {
     auto folder = path.parent_path();
-    if (folder.empty() || fs::exists(folder)) return;
-    fs::create_directories(folder);
+    std::error_code error;
+    if (folder.empty() || fs::is_directory(folder, error)) return true;
+    fs::create_directories(folder, error);
+    if (error) {
+        engine::Log::Error("CreateDirectory " + folder.string() + ": " + error.message());
+        return false;
+    }
     if (logCreation) engine::Log::Info("CreateDirectory DirectoryName:" + folder.string());
+    return true;
 }
 
 }  // namespace
@@ -151,8 +159,10 @@ std::string Util::GetFileText(std::string_view path) {
 
 void Util::WriteBytes(std::string_view path, std::span<const std::uint8_t> bytes) {
     const fs::path target(path);
-    std::error_code error;
-    EnsureParentFolder(target, false);
+    if (!EnsureParentFolder(target, false)) {
+        engine::Log::Error("WriteBytes: cannot write " + target.string());
+        return;
+    }
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) engine::Log::Error("WriteBytes: cannot write " + target.string());
@@ -160,8 +170,9 @@ void Util::WriteBytes(std::string_view path, std::span<const std::uint8_t> bytes
 
 void Util::WriteText(std::string_view path, std::string_view text) {
     const fs::path target(path);
-    EnsureParentFolder(target, true);
-    {
+    if (!EnsureParentFolder(target, true)) {
+        engine::Log::Error("WriteText: cannot write " + target.string());
+    } else {
         std::ofstream out(target, std::ios::binary | std::ios::trunc);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         if (!out) engine::Log::Error("WriteText: cannot write " + target.string());
@@ -212,7 +223,7 @@ std::string Util::Uid(std::string_view text) {
 
 std::string Util::GetTimeString() {
     auto now = std::chrono::system_clock::now().time_since_epoch();
-    return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+    return std::to_string(std::chrono::round<std::chrono::milliseconds>(now).count());
 }
 
 std::int32_t Util::Int(double value) { return ToInteger<std::int32_t>(value, "Int"); }

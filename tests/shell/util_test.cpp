@@ -101,6 +101,22 @@ TEST_F(UtilTest, WriteTextCreatesTheFolderAndLogsBothLines) {
     EXPECT_EQ(Util::GetFileText((temp / "x" / "y.bin").string()), std::string("\x01\x02\x03"));
 }
 
+// A file where a folder is needed: an error line, nothing written, nothing thrown.
+TEST_F(UtilTest, WritesBlockedByAFileInTheFolderPathFailWithAnErrorLine) {
+    hub::test::WriteFile(temp / "blocker", "keep");
+    const auto text = (temp / "blocker" / "sub" / "note.txt").string();
+    EXPECT_NO_THROW(Util::WriteText(text, "hello"));
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "WriteText: cannot write " + text));
+    EXPECT_FALSE(log.Contains("CreateDirectory DirectoryName:"));
+    EXPECT_TRUE(log.Contains("WriiteBytes DirectoryName:" + text));
+
+    const auto bytesPath = (temp / "blocker" / "x" / "y.bin").string();
+    std::vector<std::uint8_t> bytes{1, 2, 3};
+    EXPECT_NO_THROW(Util::WriteBytes(bytesPath, bytes));
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "WriteBytes: cannot write " + bytesPath));
+    EXPECT_EQ(hub::test::ReadFile(temp / "blocker"), "keep");
+}
+
 TEST_F(UtilTest, FolderAddressesFollowThePlatform) {
     const auto& f = engine::Application::Folders();
     struct Case {
