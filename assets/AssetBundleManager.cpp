@@ -6,6 +6,7 @@
 #include "engine/core/Player.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/packs/AssetPackRequest.hpp"
+#include "engine/packs/AssetStore.hpp"
 
 #include <algorithm>
 #include <exception>
@@ -144,10 +145,13 @@ void AssetBundleManager::LoadAssetBundleManifest(const std::string& mainifestUrl
         engine::FolderManifest* manifest = ManifestIn(pack);
         if (!manifest) {
             Fault("AssetBundleManager>>>>> 加载Manifest失败 :" + mainifestUrl);
+            pack->Unload(true);  // nobody else holds it
             return;
         }
         m_ManifestKV[mainifestUrl] = manifest;
         pack->Unload(false);  // the manifest object stays
+        // The table owns it now; an unused-asset sweep must not take it.
+        engine::AssetStore::KeepAlive(manifest->GetInstanceId());
         Note("AssetBundleManager>>>>> 加载Manifest成功 :" + mainifestUrl);
         if (onLoaded) onLoaded();
     };
@@ -172,13 +176,14 @@ std::vector<std::string> AssetBundleManager::GetDependBundles(const std::string&
 
 engine::AssetPack* AssetBundleManager::GetAssetBundle(const std::string& bundleUrl) const { return Loaded(bundleUrl); }
 
-void AssetBundleManager::InvokeCallBack(const std::string& name, bool isSuccess, engine::AssetPack* pack) {
+bool AssetBundleManager::InvokeCallBack(const std::string& name, bool isSuccess, engine::AssetPack* pack) {
     // The records to answer are fixed now, latest first; a callback may add or drop records.
     std::vector<std::uint64_t> serials;
     for (auto it = m_LoadingAssets.rbegin(); it != m_LoadingAssets.rend(); ++it) {
         if (it->name == name) serials.push_back(it->serial);
     }
     const engine::Handle<engine::AssetPack> handle(pack);
+    bool handedOver = false;
     for (auto serial : serials) {
         auto it = std::find_if(m_LoadingAssets.begin(), m_LoadingAssets.end(),
                                [serial](const Bundles& record) { return record.serial == serial; });
@@ -187,12 +192,14 @@ void AssetBundleManager::InvokeCallBack(const std::string& name, bool isSuccess,
         m_LoadingAssets.erase(it);
         engine::AssetPack* live = handle.Get();
         if (isSuccess && live) {
+            handedOver = true;
             if (record.onSuccess) Guarded(name, [&] { record.onSuccess(live); });
         } else if (record.onFailed) {
             // A pack released by an earlier callback cannot be handed out any more.
             Guarded(name, [&] { record.onFailed(); });
         }
     }
+    return handedOver;
 }
 
 engine::Routine AssetBundleManager::LoadAssetAsyn(std::string bundleUrl, std::string manifestUrl, LoadedCallback onLoaded,
@@ -226,8 +233,12 @@ engine::Routine AssetBundleManager::LoadAssetAsyn(std::string bundleUrl, std::st
             if (!manifestUrl.empty()) {
                 m_LoadedKV[bundleUrl] = pack;
                 Note("AssetBundleManager>>> 加载成功:" + bundleUrl);
+                InvokeCallBack(bundleUrl, true, pack);
+            } else if (!InvokeCallBack(bundleUrl, true, pack)) {
+                // Outside the table only its receiver holds it; an earlier download of the same
+                // URL answered every request already.
+                pack->Unload(true);
             }
-            InvokeCallBack(bundleUrl, true, pack);
         }
         request.Dispose();
     }
@@ -255,6 +266,7 @@ engine::Routine AssetBundleManager::LoadAssetBundleManifestAsyn(std::string main
                 co_await engine::WaitEndOfFrame();
             } else {
                 Fault("AssetBundleManager>>>>> 加载Manifest失败 :" + mainifestUrl);
+                pack->Unload(true);  // no manifest in it: nothing to keep it for
             }
         }
     }

@@ -67,7 +67,8 @@ protected:
 private:
     engine::AssetPack* Loaded(const std::string& url) const;
     engine::FolderManifest* Manifest(const std::string& url) const;
-    void InvokeCallBack(const std::string& name, bool isSuccess, engine::AssetPack* pack);
+    // True when a waiting request received the pack.
+    bool InvokeCallBack(const std::string& name, bool isSuccess, engine::AssetPack* pack);
     void StopLoads();
     void Note(const std::string& line) const;
     void Warn(const std::string& line) const;

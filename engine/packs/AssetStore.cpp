@@ -93,6 +93,8 @@ void AssetStore::MarkOrphan(InstanceId id) {
 
 bool AssetStore::IsOrphan(InstanceId id) { return State().orphans.contains(id); }
 
+void AssetStore::KeepAlive(InstanceId id) { State().orphans.erase(id); }
+
 std::vector<InstanceId> AssetStore::Orphans() { return {State().orphans.begin(), State().orphans.end()}; }
 
 std::size_t AssetStore::UnloadUnusedAssets() {

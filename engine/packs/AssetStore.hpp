@@ -32,6 +32,9 @@ public:
     static void MarkOrphan(InstanceId id);
     static bool IsOrphan(InstanceId id);
     static std::vector<InstanceId> Orphans();
+    // Takes an orphan back for an owner outside the scenes (a manager's table): it then stays
+    // until it is destroyed explicitly, whatever UnloadUnusedAssets finds.
+    static void KeepAlive(InstanceId id);
 
     // Destroys every orphan that no component field of a loaded scene object refers to,
     // directly or through other live asset objects. Returns how many were destroyed.

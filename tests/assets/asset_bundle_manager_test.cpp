@@ -268,6 +268,39 @@ TEST_F(AssetBundleManagerTest, DependenciesAreListedOnceTheFoldersManifestIsLoad
     EXPECT_TRUE(again);
 }
 
+TEST_F(AssetBundleManagerTest, LoadedManifestsOutliveAnUnusedAssetSweepAndLeaveNoPackBehind) {
+    auto manifestPacks = [](const std::string& name) {
+        int count = 0;
+        for (auto* pack : AssetPack::GetAllLoadedAssetPacks()) count += pack->PackName() == name;
+        return count;
+    };
+    // Two requests in one frame: two downloads, one of which finds every request answered.
+    int loaded = 0;
+    manager->LoadAssetBundleManifest("mainapp/mainapp", [&] { ++loaded; });
+    manager->LoadAssetBundleManifest("mainapp/mainapp", [&] { ++loaded; });
+    ASSERT_TRUE(PumpUntil([&] { return loaded == 2 && manager->CurrentCount() == 0; }));
+    EXPECT_EQ(manifestPacks("mainapp"), 0) << "the second download is let go of too";
+
+    engine::AssetStore::UnloadUnusedAssets();
+    EXPECT_TRUE(manager->HasManifest("mainapp/mainapp"));
+    EXPECT_EQ(manager->GetDependBundles("mainapp/a.kbnd"), (std::vector<std::string>{"mainapp/comm.kbnd"}));
+
+    // A pack that stands where a manifest belongs but holds none is released again, both ways.
+    const auto source = temp / "src" / "notmanifest";
+    WriteTree(source, {{"note.txt", "no manifest here"}});
+    PackCatalog catalog;
+    WriteFile(temp / "content" / "lonely" / "lonely", AsString(BuildPack(source, "lonely", "lonely", catalog)));
+    EXPECT_EQ(LoadNote("lonely/y.kbnd"), "y");
+    EXPECT_FALSE(manager->HasManifest("lonely/lonely"));
+    EXPECT_EQ(manifestPacks("lonely"), 0);
+    bool called = false;
+    manager->LoadAssetBundleManifest("lonely/lonely", [&] { called = true; });
+    ASSERT_TRUE(PumpUntil([&] { return manager->CurrentCount() == 0 && manager->WaitingCount() == 0; }));
+    EXPECT_FALSE(called);
+    EXPECT_EQ(manifestPacks("lonely"), 0);
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "AssetBundleManager>>>>> 加载Manifest失败 :lonely/lonely"));
+}
+
 TEST_F(AssetBundleManagerTest, ReleasedPackOutsideTheManagerIsLoadedAgain) {
     EXPECT_EQ(LoadNote("mainapp/c.kbnd"), "c");
     manager->GetAssetBundle("mainapp/c.kbnd")->Unload(true);
