@@ -141,6 +141,8 @@ std::optional<std::string> QorInternalAdapter::saveImageToAlbum(std::string_view
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        // Small writes stay buffered: a full disk shows only when the file is closed.
+        out.close();
         if (!out) {
             engine::Log::Warning("QorInternalAdapter>>cannot write the album file " + file);
             return std::nullopt;
