@@ -8,7 +8,7 @@ namespace hub {
 
 void ReportAlbumSave(std::string_view targetName, const std::optional<std::string>& path) {
     if (targetName.empty()) return;
-    engine::SceneObject* target = engine::native::FindRootObject(targetName);
+    engine::SceneObject* target = engine::native::FindNamedObject(targetName);
     if (!target) return;
     const bool saved = path && !path->empty();
     target->SendMessage(saved ? "OnSaveImageSuccessed" : "OnSaveImageFailed",

@@ -391,7 +391,7 @@ void Runtime::DeliverOne(const CallbackMessage& message) {
     entry["method"] = message.method;
     entry["payload"] = message.payload;
     const std::string what = "NativeBridge>>callback " + message.method + " for \"" + message.target + "\" dropped: ";
-    SceneObject* target = FindRootObject(message.target);
+    SceneObject* target = FindNamedObject(message.target);
     if (!target) {
         entry["delivered"] = false;
         entry["reason"] = "no scene object";

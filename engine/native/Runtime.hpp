@@ -85,8 +85,9 @@ public:
     void SendCallback(CallbackMessage message);
     std::size_t PendingCallbacks() const;
     // Delivers everything queued so far: first the tickers run (native code that answers on
-    // time), then each message goes to the root scene object of its target name. A message
-    // whose object or method does not exist is logged as a warning and dropped.
+    // time), then each message goes to the scene object of its target name (a root object
+    // first, else a descendant). A message whose object or method does not exist is logged as
+    // a warning and dropped.
     void DeliverCallbacks();
 
     // Delivery runs in the Messages phase of this player (the constructor attaches to the

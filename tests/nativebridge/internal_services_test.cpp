@@ -1,6 +1,7 @@
 #include "engine/native/NativeError.hpp"
 #include "engine/native/sim/SimInternalServices.hpp"
 #include "engine/core/Screen.hpp"
+#include "engine/core/Transform.hpp"
 #include "nativebridge/InternalSDKManagerScript.hpp"
 #include "nativebridge/NewsBlastScript.hpp"
 #include "nativebridge/QorInternalAdapter.hpp"
@@ -101,6 +102,32 @@ TEST_F(InternalServicesTest, AStorageRootThatCannotHoldTheFolderIsAnOrdinaryFail
     ASSERT_TRUE(path);
     EXPECT_EQ(fs::path(*path), Root() / "Shared" / "20240305070809.png");
     EXPECT_EQ(recorder.received.at(1).first, "OnSaveImageSuccessed");
+}
+
+TEST_F(InternalServicesTest, AWriteThatFailsOnlyWhenTheFileIsClosedIsAFailure) {
+    // A full disk: the few bytes are buffered and the error shows at close.
+    fs::create_directories(Root() / "Pics");
+    fs::create_symlink("/dev/full", Root() / "Pics" / "20240305070809.png");
+    auto& recorder = Recorder("[PluginManager]");
+    InternalSDKManagerScript internal;
+    internal.setGameObjectNameForInternal("[PluginManager]");
+
+    internal.saveToAlbum(png, 7, "Pics");
+    EXPECT_TRUE(device->Internal().RefreshedFiles().empty());
+    EXPECT_TRUE(log.Contains(engine::LogType::Warning, "cannot write the album file"));
+    using Received = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(recorder.received, (Received{{"OnSaveImageFailed", "saved failed"}}));
+}
+
+TEST_F(InternalServicesTest, ATargetInsideAnotherObjectHearsAboutTheSave) {
+    auto& canvas = engine::SceneObject::Create("Canvas");
+    auto& recorder = Recorder("[Share]");
+    recorder.GetSceneObject().GetTransform().SetParent(&canvas.GetTransform());
+    hub::ShareControllerScript share;
+    share.SetGameObjectNameForShare("[Share]");
+    ASSERT_TRUE(share.SaveImage("Pics", png, 7));
+    using Received = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(recorder.received, (Received{{"OnSaveImageSuccessed", "saved successfully"}}));
 }
 
 TEST_F(InternalServicesTest, AnUnknownTargetOrNoTargetGetsNoMessage) {

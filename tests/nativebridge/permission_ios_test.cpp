@@ -28,10 +28,13 @@ TEST_F(PermissionIosTest, PermissionRequestsTravelAsIntAndLongAndComeBackToTheRe
     using Received = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(recorder.received, (Received{{"onPermissionGranted", "100"}, {"onPermissionDenied", "7"}}));
 
+    // Another instance (the hub's own) keeps its own name; the process-wide one is not touched.
     hub::RuntimePermissionScript own;
-    EXPECT_NE(&own, &hub::RuntimePermissionScript::getInstance());
-    EXPECT_EQ(&hub::RuntimePermissionScript::getInstance(), &hub::RuntimePermissionScript::getInstance());
     EXPECT_EQ(own.GameObjectName(), "");
+    own.setGameObjectName("[Own]");
+    EXPECT_EQ(own.GameObjectName(), "[Own]");
+    EXPECT_EQ(hub::RuntimePermissionScript::getInstance().GameObjectName(), "[PluginManager]");
+    EXPECT_EQ(&hub::RuntimePermissionScript::getInstance(), &hub::RuntimePermissionScript::getInstance());
 }
 
 TEST_F(PermissionIosTest, TheIosOperationsHaveFixedResultsOnAndroidAndReachTheIosClassesOnIos) {

@@ -2,6 +2,7 @@
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/SceneObject.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/core/TypeRegistry.hpp"
 #include "engine/native/Journal.hpp"
 #include "engine/native/Runtime.hpp"
@@ -72,6 +73,23 @@ TEST_F(CallbackTest, MessagesWaitForTheNextMessagesPhaseAndReachTheNamedRootObje
     EXPECT_EQ(delivered[0]["target"], "[Hub]");
     EXPECT_EQ(delivered[0]["payload"], "hello");
     EXPECT_EQ(delivered[0]["delivered"], true);
+}
+
+TEST_F(CallbackTest, ATargetInsideAnotherObjectIsFoundAndARootOfTheSameNameComesFirst) {
+    auto& canvas = engine::SceneObject::Create("Canvas");
+    auto& button = MakeReceiver("[Button]");
+    button.GetSceneObject().GetTransform().SetParent(&canvas.GetTransform());
+    auto& nestedTwin = MakeReceiver("[Hub]");
+    nestedTwin.GetSceneObject().GetTransform().SetParent(&canvas.GetTransform());
+    auto& rootHub = MakeReceiver("[Hub]");
+    Send("[Button]", "OnText", "nested");
+    Send("[Hub]", "OnText", "root");
+    Frames(1);
+
+    EXPECT_EQ(button.texts, std::vector<std::string>{"nested"});
+    EXPECT_EQ(rootHub.texts, std::vector<std::string>{"root"});
+    EXPECT_TRUE(nestedTwin.texts.empty());
+    EXPECT_FALSE(log.Contains(engine::LogType::Warning, "dropped"));
 }
 
 TEST_F(CallbackTest, MessagesToMissingObjectsOrMethodsAreWarnedAboutAndDropped) {
