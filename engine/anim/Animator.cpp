@@ -60,15 +60,20 @@ void Animator::Advance(float seconds) {
     const float from = time_;
     float to = from + step;
     if (clip->IsLooping() && length > 0.0f) {
-        // Each cycle passed fires its events; a long frame is capped so it cannot loop for ever.
-        float start = from;
-        for (int cycles = 0; cycles < 64; ++cycles) {
-            const float cycleStart = std::floor(start / length) * length;
-            const float cycleEnd = cycleStart + length;
-            const float until = std::min(to, cycleEnd);
-            FireEvents(*clip, start - cycleStart, until - cycleStart, false);
-            if (to < cycleEnd || state_ != clip) break;
-            start = cycleEnd;
+        // Each cycle passed fires its events, those at its very end included; a long frame is
+        // capped so it cannot loop for ever. Cycle n spans [n * length, (n + 1) * length) with
+        // its bounds always computed the same way, so that rounding can neither repeat nor skip
+        // an event at a cycle's bound from one frame to the next.
+        float first = std::floor(from / length);
+        for (int i = 0; i < 2 && (first + 1.0f) * length <= from; ++i) first += 1.0f;
+        for (int i = 0; i < 2 && first > 0.0f && first * length > from; ++i) first -= 1.0f;
+        for (int cycle = 0; cycle < 64; ++cycle) {
+            const float cycleStart = (first + static_cast<float>(cycle)) * length;
+            const float cycleEnd = (first + static_cast<float>(cycle) + 1.0f) * length;
+            const float start = cycle == 0 ? std::max(0.0f, from - cycleStart) : 0.0f;
+            const bool completes = to >= cycleEnd;
+            FireEvents(*clip, start, completes ? length : to - cycleStart, completes);
+            if (!completes || state_ != clip) break;
         }
     } else {
         const bool reachesEnd = to >= length;

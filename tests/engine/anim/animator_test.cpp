@@ -102,6 +102,26 @@ TEST_F(Animation, ALoopingStateFiresItsEventsEveryCycleAndKeepsCounting) {
     EXPECT_LE(Hits().size(), 2u + 64u);
 }
 
+TEST_F(Animation, EventsAtTheStartAndTheEndOfALoopingStateFireOncePerCycle) {
+    // Frame times that do not divide the clip evenly, and a clip length that is not exact in
+    // binary, so cycle boundaries fall between and onto frames.
+    auto blink = std::make_shared<AnimationClip>("Blink", 0.1f, true);
+    blink->AddEvent(EventAt(0.0f, "open"));
+    blink->AddEvent(EventAt(0.1f, "closed"));
+    controller->AddClip(blink);
+    ASSERT_TRUE(animator->Play("Blink"));
+    for (int i = 0; i < 30; ++i) animator->Advance(0.05f);  // 1.5 s: 15 cycles
+    for (int i = 0; i < 7; ++i) animator->Advance(0.3f);    // 2.1 s more: 21 cycles
+    animator->Advance(0.05f);                              // halfway into the 37th
+    int open = 0;
+    int closed = 0;
+    for (const auto& hit : Hits()) (hit == "open" ? open : closed) += 1;
+    EXPECT_EQ(closed, 36);
+    EXPECT_EQ(open, 37);
+    EXPECT_EQ(Hits().front(), "open");
+    EXPECT_EQ(Hits().back(), "open");
+}
+
 TEST_F(Animation, PlayStopSpeedAndTheDefaultStateOnTheFrameLoop) {
     EXPECT_FALSE(animator->Play("Fly"));
     EXPECT_TRUE(log.Contains(engine::LogType::Error, "has no state \"Fly\""));
