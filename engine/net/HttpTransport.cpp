@@ -2,9 +2,11 @@
 
 #include "engine/net/Transfer.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <span>
 #include <string_view>
+#include <strings.h>
 
 namespace engine::net {
 
@@ -139,7 +141,14 @@ std::size_t HttpTransport::OnHeader(char* data, std::size_t size, std::size_t co
     } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
         headers.emplace_back(std::string(Trim(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1))));
     } else if (Trim(line).empty()) {
-        transport.NoteResponseCode();
+        // An interim answer or a redirect about to be followed is not the response; callers
+        // polling the code would take it for a failure. Complete() notes the final code anyway.
+        long code = 0;
+        curl_easy_getinfo(transport.easy_, CURLINFO_RESPONSE_CODE, &code);
+        const auto isLocation = [](const auto& header) { return strcasecmp(header.first.c_str(), "location") == 0; };
+        const bool interim = code >= 100 && code < 200;
+        const bool redirect = code >= 300 && code < 400 && std::any_of(headers.begin(), headers.end(), isLocation);
+        if (!interim && !redirect) transport.NoteResponseCode();
     }
     return bytes;
 }

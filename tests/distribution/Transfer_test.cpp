@@ -98,6 +98,18 @@ INSTANTIATE_TEST_SUITE_P(Faults, StreamingFailureTest,
                                            StreamFailure{"DroppedMidBody", Fault{.closeAfter = 70000, .reset = true}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(TransferTest, StreamingFollowsARedirectToTheFile) {
+    WriteFile(serverRoot / "moved.bin", Pattern(100000));
+    server->SetFault("/moved.bin", Fault{.headerDelay = std::chrono::milliseconds(300)});
+    server->SetFault("/old.bin", Fault{.status = 302, .location = "/moved.bin"});
+    auto target = temp / "moved.bin";
+    auto request = Stream("/old.bin", target);
+    Wait(*request);
+    EXPECT_FALSE(request->IsError());
+    request->Dispose();
+    EXPECT_EQ(ReadFile(target), Pattern(100000));
+}
+
 TEST_F(TransferTest, StreamingFailsWithoutARequestWhenTheTargetCannotBeCreated) {
     WriteFile(serverRoot / "f.bin", "x");
     auto request = Stream("/f.bin", temp / "no" / "such" / "folder" / "f.bin");

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <set>
+
 namespace hub::test {
 namespace {
 
@@ -114,6 +116,22 @@ TEST_F(HttpRequestTest, RedirectsAreFollowedUpToFive) {
     EXPECT_EQ(static_cast<BufferHandler*>(fiveHops->Handler())->Text(), "arrived");  // no redirect bodies
     EXPECT_THAT(sixHops->Error(), HasSubstr("redirects"));
     EXPECT_EQ(sixHops->ResponseCode(), 302);
+}
+
+// Pollers treat any code other than 200 as a failure, so a hop being followed must not show.
+TEST_F(HttpRequestTest, AFollowedRedirectNeverShowsAsTheResponseCode) {
+    server.AddBody("/moved", "arrived");
+    server.SetFault("/moved", {.headerDelay = std::chrono::milliseconds(300)});
+    server.SetFault("/old", {.status = 301, .location = "/moved"});
+    auto request = Send(server.Url("/old"), std::make_unique<BufferHandler>());
+    std::set<long> seen;
+    ASSERT_TRUE(PumpUntil([&] {
+        seen.insert(request->ResponseCode());
+        return request->IsDone();
+    }));
+    EXPECT_EQ(request->ResponseCode(), 200);
+    EXPECT_EQ(seen.count(301), 0u);
+    EXPECT_EQ(static_cast<BufferHandler*>(request->Handler())->Text(), "arrived");
 }
 
 TEST_F(HttpRequestTest, UnsupportedSchemeFailsWithoutTouchingTheNetwork) {
