@@ -191,8 +191,10 @@ TEST_F(ProbeTest, ADeadFirstServerGetsThreeAttemptsThenTheSecondIsChosenAndToast
 }
 
 TEST_F(ProbeTest, NoAnsweringServerCancelsAndFails) {
+    // In test mode only "test_urls" counts, even when "urls" names a live server.
     hub::AppConst::DebugMode = true;
-    UseDevice(R"({"urls":[{"url":"http://127.0.0.1:1/"}],"test_urls":[]})");
+    tree.Put("mainapp/a.kbnd", "a");
+    UseDevice(R"({"urls":[{"url":")" + server->BaseUrl() + R"(/"}],"test_urls":[]})");
     int cancelled = 0;
     Controller().OnCancelUpdate = [&] { ++cancelled; };
     Controller().UpdateGame("mainapp", -1);
@@ -200,6 +202,17 @@ TEST_F(ProbeTest, NoAnsweringServerCancelsAndFails) {
     EXPECT_THAT(events, ElementsAre("fail:mainapp"));
     EXPECT_EQ(cancelled, 2);  // once as the update starts, once when no server answered
     EXPECT_EQ(server->Requests().size(), 0u);
+}
+
+TEST_F(ProbeTest, AnUnreadableDeviceListIsLoggedAndTheListInForceServes) {
+    AppUpdateAndDownloader::SetServerOverride(server->BaseUrl() + "/");
+    UseDevice("{not a server list");
+    ServerTree production{serverRoot / "android" / "production" / "12", "mainapp"};
+    production.Put("mainapp/a.kbnd", "a");
+    RunUpdate("mainapp");
+    EXPECT_THAT(events, ElementsAre("complete:mainapp"));
+    EXPECT_EQ(log.Count("============RemoteConfig Error=============="), 2u);
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "{not a server list"));
 }
 
 TEST_F(ProbeTest, SlashAndSuffixShapeEveryAddress) {
