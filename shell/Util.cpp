@@ -165,6 +165,7 @@ void Util::WriteBytes(std::string_view path, std::span<const std::uint8_t> bytes
     }
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();  // small writes stay buffered: a full disk only shows here
     if (!out) engine::Log::Error("WriteBytes: cannot write " + target.string());
 }
 
@@ -175,6 +176,7 @@ void Util::WriteText(std::string_view path, std::string_view text) {
     } else {
         std::ofstream out(target, std::ios::binary | std::ios::trunc);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
         if (!out) engine::Log::Error("WriteText: cannot write " + target.string());
     }
     engine::Log::Info("WriiteBytes DirectoryName:" + target.string());

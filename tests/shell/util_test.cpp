@@ -117,6 +117,17 @@ TEST_F(UtilTest, WritesBlockedByAFileInTheFolderPathFailWithAnErrorLine) {
     EXPECT_EQ(hub::test::ReadFile(temp / "blocker"), "keep");
 }
 
+// A full disk: the few bytes are buffered and the error only shows when the file is closed.
+TEST_F(UtilTest, WritesThatFailWhenTheFileIsClosedAreReported) {
+    fs::create_symlink("/dev/full", temp / "full.bin");
+    const auto path = (temp / "full.bin").string();
+    std::vector<std::uint8_t> bytes{1, 2, 3};
+    Util::WriteBytes(path, bytes);
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "WriteBytes: cannot write " + path));
+    Util::WriteText(path, "hello");
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "WriteText: cannot write " + path));
+}
+
 TEST_F(UtilTest, FolderAddressesFollowThePlatform) {
     const auto& f = engine::Application::Folders();
     struct Case {
