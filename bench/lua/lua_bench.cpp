@@ -79,15 +79,25 @@ void InstallHandTally(lua_State* L) {
 // The same loop for both: kCalls calls of t:Add(i, 0.5, 'label').
 constexpr const char* kLoop = "for i = 1, %d do t:Add(i, 0.5, 'label') end";
 
-void RunLoop(benchmark::State& state, const char* makeObject) {
+// A state with both kinds of tally.
+void OpenTallies(engine::lua::LuaState& lua) {
     engine::Log::SetEcho(false);
-    engine::lua::LuaState lua;
     engine::lua::RegisterClass<Tally>(lua, "Bench", "Tally", kTallyMembers);
     InstallHandTally(lua.L());
     lua.Start();
+}
+
+// The loop on the object that `makeObject` (Lua) makes.
+std::string LoopScript(const char* makeObject) {
     char code[256];
     std::snprintf(code, sizeof code, kLoop, kCalls);
-    const std::string script = std::string("local t = ") + makeObject + "\n" + code;
+    return std::string("local t = ") + makeObject + "\n" + code;
+}
+
+void RunLoop(benchmark::State& state, const char* makeObject) {
+    engine::lua::LuaState lua;
+    OpenTallies(lua);
+    const std::string script = LoopScript(makeObject);
     for (auto _ : state) {
         if (!lua.DoString(script, "=bench")) state.SkipWithError(lua.LastError().c_str());
     }
@@ -102,15 +112,10 @@ void BM_HandWrittenCFunctionCall(benchmark::State& state) { RunLoop(state, "NewH
 // Both loops in turn, round after round, so that a slow spell of a shared machine hits both
 // alike; the ratio is the median of the rounds' ratios.
 void BM_BoundOverHandWrittenRatio(benchmark::State& state) {
-    engine::Log::SetEcho(false);
     engine::lua::LuaState lua;
-    engine::lua::RegisterClass<Tally>(lua, "Bench", "Tally", kTallyMembers);
-    InstallHandTally(lua.L());
-    lua.Start();
-    char code[256];
-    std::snprintf(code, sizeof code, kLoop, kCalls);
-    const std::string bound = std::string("local t = Bench.Tally.New()\n") + code;
-    const std::string hand = std::string("local t = NewHandTally()\n") + code;
+    OpenTallies(lua);
+    const std::string bound = LoopScript("Bench.Tally.New()");
+    const std::string hand = LoopScript("NewHandTally()");
     auto seconds = [&](const std::string& script) {
         const auto start = std::chrono::steady_clock::now();
         if (!lua.DoString(script, "=bench")) state.SkipWithError(lua.LastError().c_str());
