@@ -117,6 +117,11 @@ bool LuaFunction::Run(int (*push)(lua_State*, const void*), const void* argument
     return ProtectedCall(L, n, nresults);
 }
 
+void detail::CollectValues(lua_State* L, int first, int count, void* out) {
+    auto& values = *static_cast<std::vector<LuaValue>*>(out);
+    for (int k = 0; k < count; ++k) values.push_back(LuaValue::FromStack(L, first + k));
+}
+
 std::optional<std::vector<LuaValue>> LuaFunction::CallWithValues(std::span<const engine::Value> args) const {
     std::vector<LuaValue> results;
     const bool ok = Run(
@@ -126,12 +131,7 @@ std::optional<std::vector<LuaValue>> LuaFunction::CallWithValues(std::span<const
             for (const auto& value : values) lua::Push(L, value);
             return static_cast<int>(values.size());
         },
-        &args, LUA_MULTRET,
-        [](lua_State* L, int first, int count, void* out) {
-            auto& values = *static_cast<std::vector<LuaValue>*>(out);
-            for (int k = 0; k < count; ++k) values.push_back(LuaValue::FromStack(L, first + k));
-        },
-        &results);
+        &args, LUA_MULTRET, &detail::CollectValues, &results);
     if (!ok) return std::nullopt;
     return results;
 }

@@ -120,6 +120,8 @@ int BoxToString(lua_State* L);
 int BoxGc(lua_State* L);
 // Registry tables and shared metamethods of a new state.
 void InstallRuntime(lua_State* L);
+// A call's results (count values from index first) appended to the std::vector<LuaValue> at out.
+void CollectValues(lua_State* L, int first, int count, void* out);
 }  // namespace detail
 
 template <class T>
@@ -975,12 +977,7 @@ std::optional<std::vector<LuaValue>> LuaFunction::CallForResults(const Args&... 
         [](lua_State* L, const void* p) {
             return std::apply([L](const auto&... a) { return detail::PushAll(L, a...); }, *static_cast<const Tuple*>(p));
         },
-        &arguments, LUA_MULTRET,
-        [](lua_State* L, int first, int count, void* out) {
-            auto& values = *static_cast<std::vector<LuaValue>*>(out);
-            for (int k = 0; k < count; ++k) values.push_back(LuaValue::FromStack(L, first + k));
-        },
-        &results);
+        &arguments, LUA_MULTRET, &detail::CollectValues, &results);
     if (!ok) return std::nullopt;
     return results;
 }
