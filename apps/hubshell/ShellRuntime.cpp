@@ -14,6 +14,7 @@
 #include "shell/AppConst.hpp"
 
 #include <array>
+#include <csignal>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -25,6 +26,9 @@ namespace hub {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Set by SIGINT/SIGTERM; the frame loop ends at the next frame and shuts down in order.
+volatile std::sig_atomic_t g_interrupted = 0;
 
 std::string FolderOr(const fs::path& chosen, const std::string& fallback) {
     return chosen.empty() ? fallback : fs::absolute(chosen).lexically_normal().string();
@@ -146,9 +150,19 @@ void ShellRuntime::Step() {
 std::optional<int> ShellRuntime::RunFrames(std::optional<int> maxFrames) {
     while (!maxFrames || frames_ < *maxFrames) {
         if (auto code = player_->QuitRequested()) return code;
+        if (g_interrupted) {
+            engine::Log::Info("hubshell: interrupted; shutting down");
+            return 130;
+        }
         Step();
     }
     return player_->QuitRequested();
+}
+
+void ShellRuntime::StopOnSignals() {
+    const auto stop = [](int) { g_interrupted = 1; };
+    std::signal(SIGINT, stop);
+    std::signal(SIGTERM, stop);
 }
 
 }  // namespace hub

@@ -38,8 +38,11 @@ public:
     // One frame of Options().dt. While transfers run, first waits a little for them so that a
     // virtual clock does not race ahead of the network.
     void Step();
-    // Steps until the player is asked to quit (its code) or the frame limit is reached (nothing).
+    // Steps until the player is asked to quit (its code), the frame limit is reached (nothing)
+    // or an interrupt arrives (130).
     std::optional<int> RunFrames(std::optional<int> maxFrames);
+    // From now on SIGINT and SIGTERM end RunFrames at the next frame instead of the process.
+    static void StopOnSignals();
 
 private:
     void SetUpFolders();

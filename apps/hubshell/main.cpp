@@ -30,6 +30,7 @@ int Run(std::span<char* const> args) {
         throw hub::UsageError("a run on the virtual clock needs --frames N (or --real-time to run until stopped)");
     }
     hub::ShellRuntime runtime(std::move(options));
+    hub::ShellRuntime::StopOnSignals();
     hub::LaunchFlow launch;
     launch.Start(runtime.KnowsServer());
     const auto quit = runtime.RunFrames(runtime.Options().maxFrames);

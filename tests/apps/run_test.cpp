@@ -102,6 +102,17 @@ TEST_F(PlayerRunTest, ADeadServerLeavesTheInstalledPacksAndTheScriptsStillStart)
     EXPECT_EQ(ReadText(temp / "data" / "mainapp.txt"), installed);
 }
 
+TEST_F(PlayerRunTest, AnInterruptedRunShutsDownInOrder) {
+    // A run far longer than the test; timeout sends SIGINT after a second and hands back
+    // the player's own status.
+    ChildResult result = RunChild({"/usr/bin/timeout", "--preserve-status", "-s", "INT", "1", HUBSHELL_EXE, "run",
+                                   "--frames", "2000000000", "--data", (temp / "data").string(), "--cache",
+                                   (temp / "cache").string(), "--app-data", (temp / "app").string()});
+    EXPECT_EQ(result.status, 130) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("hubshell: interrupted; shutting down"));
+    EXPECT_TRUE(fs::is_regular_file(temp / "data" / "storedsettings.json"));
+}
+
 TEST(PlayerCommandLine, VersionAndBadCommandLines) {
     ChildResult version = RunChild({HUBSHELL_EXE, "--version"});
     EXPECT_EQ(version.status, 0);
