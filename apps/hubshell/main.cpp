@@ -29,8 +29,9 @@ int Run(std::span<char* const> args) {
     if (!options.maxFrames && !options.realTime) {
         throw hub::UsageError("a run on the virtual clock needs --frames N (or --real-time to run until stopped)");
     }
-    hub::ShellRuntime runtime(std::move(options));
+    // Before the set-up, so that an early interrupt also ends in an orderly shutdown.
     hub::ShellRuntime::StopOnSignals();
+    hub::ShellRuntime runtime(std::move(options));
     hub::LaunchFlow launch;
     launch.Start(runtime.KnowsServer());
     const auto quit = runtime.RunFrames(runtime.Options().maxFrames);

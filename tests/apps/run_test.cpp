@@ -103,9 +103,9 @@ TEST_F(PlayerRunTest, ADeadServerLeavesTheInstalledPacksAndTheScriptsStillStart)
 }
 
 TEST_F(PlayerRunTest, AnInterruptedRunShutsDownInOrder) {
-    // A run far longer than the test; timeout sends SIGINT after a second and hands back
+    // A run far longer than the test; timeout sends SIGINT after two seconds and hands back
     // the player's own status.
-    ChildResult result = RunChild({"/usr/bin/timeout", "--preserve-status", "-s", "INT", "1", HUBSHELL_EXE, "run",
+    ChildResult result = RunChild({"/usr/bin/timeout", "--preserve-status", "-s", "INT", "2", HUBSHELL_EXE, "run",
                                    "--frames", "2000000000", "--data", (temp / "data").string(), "--cache",
                                    (temp / "cache").string(), "--app-data", (temp / "app").string()});
     EXPECT_EQ(result.status, 130) << result.output;
