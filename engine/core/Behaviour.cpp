@@ -18,6 +18,8 @@ void Guarded(Behaviour& behaviour, const char* step, Step&& run) {
         run();
     } catch (const std::exception& e) {
         Log::Exception(std::string(step) + " of " + behaviour.Name() + " failed: " + e.what());
+    } catch (...) {
+        Log::Exception(std::string(step) + " of " + behaviour.Name() + " failed with an unknown error");
     }
 }
 
@@ -48,15 +50,22 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) {
         Log::Error("Routine cannot be started because the object " + GetSceneObject().Name() + " is inactive.");
         return kNoRoutine;
     }
+    if (!Player::Exists()) {
+        Log::Error("Routine cannot be started on " + GetSceneObject().Name() + ": no player is running.");
+        return kNoRoutine;
+    }
     auto& player = Player::Current();
     return player.Routines().Start(GetInstanceId(), std::move(routine), player.Clock());
 }
 
 void Behaviour::StopRoutine(RoutineHandle handle) {
-    if (handle != kNoRoutine) Player::Current().Routines().Stop(handle);
+    // Without a player no routine can be running.
+    if (handle != kNoRoutine && Player::Exists()) Player::Current().Routines().Stop(handle);
 }
 
-void Behaviour::StopAllRoutines() { Player::Current().Routines().StopAllOf(GetInstanceId()); }
+void Behaviour::StopAllRoutines() {
+    if (Player::Exists()) Player::Current().Routines().StopAllOf(GetInstanceId());
+}
 
 void Behaviour::HandleCreate() {
     Player::Current().RegisterBehaviour(*this);
@@ -72,8 +81,9 @@ void Behaviour::HandleActiveInHierarchyChanged(bool active) {
         }
         if (enabled_ && !destroyed_ && GetSceneObject().ActiveInHierarchy()) Activate();
     } else {
-        Deactivate();
+        // Routines stop first: OnDisabled may switch the object back on and start new ones.
         StopAllRoutines();
+        Deactivate();
     }
 }
 

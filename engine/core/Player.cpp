@@ -23,6 +23,8 @@ void Guarded(Behaviour& behaviour, const char* step, Fn&& run) {
         run();
     } catch (const std::exception& e) {
         Log::Exception(std::string(step) + " of " + behaviour.GetSceneObject().Name() + " failed: " + e.what());
+    } catch (...) {
+        Log::Exception(std::string(step) + " of " + behaviour.GetSceneObject().Name() + " failed with an unknown error");
     }
 }
 
@@ -105,6 +107,8 @@ void Player::RunHooks(FramePhase phase) {
             run();
         } catch (const std::exception& e) {
             Log::Exception(std::string("Frame hook failed: ") + e.what());
+        } catch (...) {
+            Log::Exception("Frame hook failed with an unknown error");
         }
     }
 }

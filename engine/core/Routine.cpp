@@ -4,6 +4,8 @@
 #include "engine/core/Time.hpp"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 
 namespace engine {
 
@@ -155,7 +157,19 @@ void RoutineScheduler::RunPhase(Phase phase, const FrameClock& clock) {
     const auto count = tasks_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Task& task = *tasks_[i];
-        if (!task.stopped && !task.running && IsDue(task, phase, clock)) Resume(task, clock);
+        if (task.stopped || task.running) continue;
+        bool due = false;
+        // A condition or wait object is part of its routine: when it throws, that routine ends.
+        try {
+            due = IsDue(task, phase, clock);
+        } catch (const std::exception& e) {
+            Log::Exception(std::string("Routine failed while waiting: ") + e.what());
+            StopTask(task);
+        } catch (...) {
+            Log::Exception("Routine failed while waiting with an unknown error");
+            StopTask(task);
+        }
+        if (due) Resume(task, clock);
     }
     --depth_;
     Collect();

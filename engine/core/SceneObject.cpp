@@ -121,6 +121,8 @@ int SceneObject::SendMessage(std::string_view method, const Value& argument, Sen
                 }
             } catch (const std::exception& e) {
                 Log::Exception("SendMessage " + std::string(method) + " on " + Name() + " failed: " + e.what());
+            } catch (...) {
+                Log::Exception("SendMessage " + std::string(method) + " on " + Name() + " failed with an unknown error");
             }
         }
     }

@@ -2,6 +2,7 @@
 #include "engine/core/Player.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/Transform.hpp"
+#include "engine/core/TypeRegistry.hpp"
 #include "tests/engine/core/Recorder.hpp"
 #include "tests/support/PlayerFixture.hpp"
 
@@ -181,6 +182,26 @@ TEST_F(Lifecycle, AFailingStepIsLoggedAndTheFrameGoesOn) {
     Frames(2);
     EXPECT_EQ(good.frames, 2);
     EXPECT_EQ(log.Count("boom"), 2u);
+}
+
+// Throws something that is not a standard exception, as foreign code may.
+class OddThrower : public engine::Behaviour {
+public:
+    void OnFrameStep() override { throw 42; }
+    void OnLateStep() override { GetSceneObject().SendMessage("Odd", engine::SendMessageOptions::DontRequireReceiver); }
+    void Odd() { throw 7; }
+};
+
+TEST_F(Lifecycle, AnythingThrownByAStepOrAMessageIsLoggedAndTheFrameGoesOn) {
+    engine::TypeRegistry::Register<OddThrower>("TestOddThrower").Method("Odd", &OddThrower::Odd);
+    engine::SceneObject::Create("odd").AddComponent<OddThrower>();
+    auto& good = engine::SceneObject::Create("good").AddComponent<Recorder>();
+    player->AddHook(engine::FramePhase::Tweens, [] { throw 3; });
+    ASSERT_NO_THROW(Frames(2));
+    EXPECT_EQ(good.frames, 2);
+    EXPECT_EQ(log.Count("OnFrameStep of odd failed with an unknown error"), 2u);
+    EXPECT_EQ(log.Count("SendMessage Odd on odd failed with an unknown error"), 2u);
+    EXPECT_EQ(log.Count("Frame hook failed with an unknown error"), 2u);
 }
 
 TEST_F(Lifecycle, HandlesCompareByIdentityAndReadDeadAfterDestruction) {

@@ -1,9 +1,14 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/core/SceneObject.hpp"
+#include "engine/core/Time.hpp"
 #include "tests/support/PlayerFixture.hpp"
 
 #include <gmock/gmock.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -164,6 +169,94 @@ TEST_F(RoutineTest, AnInactiveObjectCannotStartRoutinesAndFailuresAreLogged) {
     Frames(2);
     EXPECT_TRUE(log.Contains(engine::LogType::Exception, "routine broke"));
     EXPECT_EQ(player->Routines().Count(), 0u);
+}
+
+class ThrowingWait : public engine::WaitObject {
+public:
+    bool KeepWaiting() override { throw std::runtime_error("wait object broke"); }
+};
+
+TEST_F(RoutineTest, AConditionOrWaitObjectThatThrowsEndsOnlyItsRoutine) {
+    int others = 0;
+    host.StartRoutine(Forever(others));
+    auto badCondition = [](Journal& j) -> engine::Routine {
+        engine::WaitUntil broken([]() -> bool { throw std::runtime_error("condition broke"); });
+        co_await broken;
+        j.push_back("never");
+    };
+    auto badObject = [](Journal& j) -> engine::Routine {
+        ThrowingWait wait;
+        co_await engine::WaitFor(wait);
+        j.push_back("never");
+    };
+    host.StartRoutine(badCondition(journal));
+    host.StartRoutine(badObject(journal));
+    ASSERT_NO_THROW(Frames(3));
+    EXPECT_TRUE(journal.empty());
+    EXPECT_TRUE(log.Contains(engine::LogType::Exception, "condition broke"));
+    EXPECT_TRUE(log.Contains(engine::LogType::Exception, "wait object broke"));
+    EXPECT_EQ(others, 4);
+    EXPECT_EQ(player->Routines().Count(), 1u);
+    // The scheduler still tidies up afterwards.
+    host.StopAllRoutines();
+    EXPECT_EQ(player->Routines().Count(), 0u);
+}
+
+// Switches its own object back on from OnDisabled; OnEnabled starts a routine each time.
+class Rebound : public engine::Behaviour {
+public:
+    int ticks = 0;
+    bool rebound = false;
+    void OnEnabled() override { StartRoutine(Forever(ticks)); }
+    void OnDisabled() override {
+        if (rebound) return;
+        rebound = true;
+        GetSceneObject().SetActive(true);
+    }
+};
+
+TEST_F(RoutineTest, AnObjectSwitchedBackOnWhileGoingOffKeepsItsNewRoutine) {
+    auto& rebound = engine::SceneObject::Create("rebound").AddComponent<Rebound>();
+    Frames(1);
+    ASSERT_EQ(rebound.ticks, 2);
+    rebound.GetSceneObject().SetActive(false);
+    EXPECT_TRUE(rebound.GetSceneObject().ActiveInHierarchy());
+    EXPECT_TRUE(rebound.IsActiveAndEnabled());
+    // The old routine ended with the deactivation; the one started on the way back runs on.
+    EXPECT_EQ(player->Routines().Count(), 1u);
+    const int before = rebound.ticks;
+    Frames(2);
+    EXPECT_EQ(rebound.ticks, before + 2);
+}
+
+TEST_F(RoutineTest, WithoutAPlayerStoppingRoutinesIsHarmlessAndTimeReadsAnIdleClock) {
+    player.reset();
+    Host detached;  // a behaviour outliving the player, as a component's own clean-up may
+    EXPECT_NO_THROW(detached.StopAllRoutines());
+    EXPECT_NO_THROW(detached.StopRoutine(5));
+    EXPECT_EQ(engine::Time::FrameCount(), 0u);
+    EXPECT_EQ(engine::Time::DeltaTime(), 0.0);
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0);
+    EXPECT_EQ(engine::Time::FixedTimeStep(), 0.02);
+    EXPECT_GE(engine::Time::RealTimeSinceStart(), 0.0);
+    engine::Time::SetTimeScale(2.0);
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "no player is running"));
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0);
+}
+
+TEST_F(RoutineTest, TimeRefusesScalesAndStepsThatWouldStallTheFrameLoop) {
+    engine::Time::SetTimeScale(0.5);
+    engine::Time::SetFixedTimeStep(0.05);
+    const double badScales[] = {std::numeric_limits<double>::infinity(), std::nan("")};
+    for (double scale : badScales) engine::Time::SetTimeScale(scale);
+    const double badSteps[] = {0.0, -1.0, std::numeric_limits<double>::infinity(), std::nan("")};
+    for (double step : badSteps) engine::Time::SetFixedTimeStep(step);
+    EXPECT_EQ(log.Count("is not a finite number; it stays 0.5"), 2u);
+    EXPECT_EQ(log.Count("is not a positive number of seconds; it stays 0.05"), 4u);
+    EXPECT_EQ(engine::Time::TimeScale(), 0.5);
+    EXPECT_EQ(engine::Time::FixedTimeStep(), 0.05);
+    Frames(1, 0.2);  // 0.1 s of scaled time: two fixed steps, and the frame ends
+    EXPECT_EQ(player->Clock().fixedStepCount, 2u);
 }
 
 }  // namespace
