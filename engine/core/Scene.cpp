@@ -52,7 +52,13 @@ void Scene::DestroyAll() {
             objects_.clear();
             break;
         }
-        for (auto* root : roots) Player::Current().DestroyImmediate(*root);
+        // By id: destroying one root may destroy another one first.
+        std::vector<InstanceId> ids;
+        for (auto* root : roots) ids.push_back(root->GetInstanceId());
+        for (auto id : ids) {
+            auto* root = dynamic_cast<SceneObject*>(ObjectRegistry::Find(id));
+            if (root && root->GetScene() == this) Player::Current().DestroyImmediate(*root);
+        }
     }
 }
 

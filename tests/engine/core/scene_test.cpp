@@ -64,6 +64,27 @@ TEST_F(SceneTest, ReparentingUnderAPersistentObjectMovesTheChildAlong) {
     EXPECT_EQ(kept.GetTransform().ChildCount(), 1u);
 }
 
+// Takes another root object with it when it goes.
+class TakesAnotherAlong : public engine::Behaviour {
+public:
+    engine::Handle<engine::SceneObject> other;
+    void OnDestroyed() override {
+        if (auto* object = other.Get()) engine::DestroyImmediate(*object);
+    }
+};
+
+TEST_F(SceneTest, ARootThatDestroysAnotherRootOnItsWayOutUnloadsCleanly) {
+    auto& first = engine::SceneObject::Create("first-root");
+    auto& second = engine::SceneObject::Create("second-root");
+    first.AddComponent<TakesAnotherAlong>().other = &second;
+    engine::Handle<engine::SceneObject> firstHandle(&first), secondHandle(&second);
+    scenes().LoadSceneNow("first");
+    EXPECT_FALSE(firstHandle.IsAlive());
+    EXPECT_FALSE(secondHandle.IsAlive());
+    EXPECT_EQ(scenes().ActiveScene().Name(), "first");
+    EXPECT_EQ(scenes().ActiveScene().ObjectCount(), 1u);
+}
+
 class TestManager : public engine::ManagerSingleton<TestManager> {
 public:
     static constexpr std::string_view kClassName = "TestManager";
