@@ -23,7 +23,10 @@ std::optional<bool> Value::AsBool() const {
 
 std::optional<std::int64_t> Value::AsInt() const {
     if (auto* value = std::get_if<std::int64_t>(&data_)) return *value;
-    if (auto* value = std::get_if<double>(&data_); value && std::isfinite(*value) && std::trunc(*value) == *value) {
+    // Only whole numbers an int64 can hold: converting a larger one would be undefined.
+    constexpr double kLimit = 9223372036854775808.0;  // 2^63
+    if (auto* value = std::get_if<double>(&data_);
+        value && std::isfinite(*value) && std::trunc(*value) == *value && *value >= -kLimit && *value < kLimit) {
         return static_cast<std::int64_t>(*value);
     }
     return std::nullopt;

@@ -2,11 +2,28 @@
 
 #include "engine/core/Value.hpp"
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <type_traits>
 
 namespace engine {
+
+namespace detail {
+
+// Whether an integer type holds this value (char types included, unlike std::in_range).
+template <class T>
+constexpr bool FitsIn(std::int64_t value) {
+    if constexpr (std::is_signed_v<T>) {
+        return value >= static_cast<std::int64_t>(std::numeric_limits<T>::min()) &&
+               value <= static_cast<std::int64_t>(std::numeric_limits<T>::max());
+    } else {
+        return value >= 0 && static_cast<std::uint64_t>(value) <= std::numeric_limits<T>::max();
+    }
+}
+
+}  // namespace detail
 
 // How a C++ type travels as a Value. Other modules add specialisations for their types.
 template <class T, class Enable = void>
@@ -23,9 +40,10 @@ template <class T>
 struct ValueTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static constexpr ValueType type = ValueType::Int;
     static Value To(T v) { return Value(static_cast<std::int64_t>(v)); }
+    // A number the type cannot hold is refused rather than wrapped round.
     static std::optional<T> From(const Value& v) {
         auto i = v.AsInt();
-        if (!i) return std::nullopt;
+        if (!i || !detail::FitsIn<T>(*i)) return std::nullopt;
         return static_cast<T>(*i);
     }
 };
@@ -47,7 +65,7 @@ struct ValueTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
     static Value To(T v) { return Value(static_cast<std::int64_t>(v)); }
     static std::optional<T> From(const Value& v) {
         auto i = v.AsInt();
-        if (!i) return std::nullopt;
+        if (!i || !detail::FitsIn<std::underlying_type_t<T>>(*i)) return std::nullopt;
         return static_cast<T>(*i);
     }
 };

@@ -3,6 +3,8 @@
 #include "engine/core/TypeRegistry.hpp"
 #include "tests/support/PlayerFixture.hpp"
 
+#include <cstdint>
+
 namespace {
 
 class Base : public engine::Behaviour {
@@ -62,6 +64,23 @@ TEST_F(ReflectionTest, FieldsRejectValuesOfTheWrongType) {
     EXPECT_FALSE(info->FindField("label")->set(target, 3));
     EXPECT_EQ(target.label, "none");
     EXPECT_EQ(info->FindField("label")->get(target), engine::Value("none"));
+}
+
+TEST_F(ReflectionTest, NumbersAnIntegerFieldCannotHoldAreRefused) {
+    auto& target = engine::SceneObject::Create("o").AddComponent<Target>();
+    const auto* hits = target.GetTypeInfo()->FindField("hits");
+    target.hits = 7;
+    const engine::Value tooBig[] = {engine::Value(std::int64_t{5'000'000'000}), engine::Value(1e10),
+                                    engine::Value(-3e9), engine::Value(1e30), engine::Value(2.5)};
+    for (const auto& value : tooBig) {
+        EXPECT_FALSE(hits->set(target, value)) << value.ToText();
+        EXPECT_EQ(target.hits, 7) << value.ToText();
+    }
+    EXPECT_TRUE(hits->set(target, engine::Value(-2147483648.0)));
+    EXPECT_EQ(target.hits, -2147483647 - 1);
+    EXPECT_EQ(engine::Value(1e30).AsInt(), std::nullopt);
+    EXPECT_EQ(engine::Value(-9223372036854775808.0).AsInt(), INT64_MIN);
+    EXPECT_EQ(engine::Value(9223372036854775808.0).AsInt(), std::nullopt);
 }
 
 TEST_F(ReflectionTest, UnknownTypeNamesAreAnErrorNotACrash) {
