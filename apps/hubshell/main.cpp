@@ -6,6 +6,7 @@
 #include "engine/core/Player.hpp"
 
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <span>
 #include <string_view>
@@ -61,5 +62,9 @@ int main(int argc, char** argv) {
         std::cerr << "hubshell: " << e.what() << "\n";
         PrintUsage(std::cerr);
         return 64;
+    } catch (const std::exception& e) {
+        // A folder or file the system will not even look at (a name too long, no permission).
+        std::cerr << "hubshell: " << e.what() << std::endl;
+        return 1;
     }
 }

@@ -144,5 +144,18 @@ TEST(PlayerCommandLine, VersionAndBadCommandLines) {
     }
 }
 
+TEST(PlayerCommandLine, APathTheSystemWillNotExamineIsReportedNotACrash) {
+    // A name longer than any file system allows: looking at it fails, not just finds nothing.
+    const std::string tooLong = "/tmp/" + std::string(300, 'n');
+    TempDir temp;
+    for (const char* option : {"--package", "--device"}) {
+        ChildResult result = RunChild({HUBSHELL_EXE, "run", "--frames", "1", "--data", (temp / "data").string(), "--cache",
+                                       (temp / "cache").string(), "--app-data", (temp / "app").string(), option, tooLong});
+        EXPECT_EQ(result.status, 1) << option << "\n" << result.output;
+        EXPECT_THAT(result.output, HasSubstr("hubshell: ")) << option;
+        EXPECT_THAT(result.output, HasSubstr("File name too long")) << option;
+    }
+}
+
 }  // namespace
 }  // namespace hub::test
