@@ -38,6 +38,8 @@ Routine.Start(function()
 end)
 )lua";
 
+constexpr const char* kInterrupted = "hubshell: interrupted; shutting down";
+
 struct ScriptFailure {
     bool failed = false;
     std::string message;
@@ -109,12 +111,18 @@ int RunExec(std::span<char* const> args) {
     // The reporter writes into `failure` while the state lives; the state goes with the
     // runtime, which is declared after it and so goes first.
     ScriptFailure failure;
+    // As for run: an interrupt ends the run at the next frame, and the runtime shuts down in order.
+    ShellRuntime::StopOnSignals();
     ShellRuntime runtime(std::move(options));
     // The content's packs are installed (and updated when a server is known) as on a device,
     // so that the script can require the content's own modules.
     LaunchFlow launch;
     launch.Start(runtime.KnowsServer());
-    while (launch.Current() != LaunchFlow::Stage::Scripts && runtime.FrameCount() < frameLimit) runtime.Step();
+    while (launch.Current() != LaunchFlow::Stage::Scripts && runtime.FrameCount() < frameLimit &&
+           !ShellRuntime::Interrupted()) {
+        runtime.Step();
+    }
+    if (ShellRuntime::Interrupted()) return Finish(130, kInterrupted);
     if (launch.Current() != LaunchFlow::Stage::Scripts) {
         return Finish(2, "hubshell: the frame limit of " + std::to_string(frameLimit) +
                              " frames was reached before the packs were installed");
@@ -127,6 +135,7 @@ int RunExec(std::span<char* const> args) {
     for (;;) {
         if (auto code = runtime.GetPlayer().QuitRequested()) return Finish(*code, {});
         if (failure.failed) return Finish(1, "hubshell: the script failed: " + failure.message);
+        if (ShellRuntime::Interrupted()) return Finish(130, kInterrupted);
         if (runtime.FrameCount() >= frameLimit) {
             return Finish(2, "hubshell: the frame limit of " + std::to_string(frameLimit) +
                                  " frames was reached before the script called os.exit");

@@ -159,6 +159,8 @@ std::optional<int> ShellRuntime::RunFrames(std::optional<int> maxFrames) {
     return player_->QuitRequested();
 }
 
+bool ShellRuntime::Interrupted() { return g_interrupted != 0; }
+
 void ShellRuntime::StopOnSignals() {
     const auto stop = [](int) { g_interrupted = 1; };
     std::signal(SIGINT, stop);

@@ -43,6 +43,8 @@ public:
     std::optional<int> RunFrames(std::optional<int> maxFrames);
     // From now on SIGINT and SIGTERM end RunFrames at the next frame instead of the process.
     static void StopOnSignals();
+    // Whether SIGINT or SIGTERM arrived since StopOnSignals.
+    static bool Interrupted();
 
 private:
     void SetUpFolders();

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,18 @@ TEST_F(ExecTest, AScriptThatNeverExitsStopsAtTheFrameLimitWithStatusTwo) {
     EXPECT_EQ(result.status, 2) << result.output;
     EXPECT_THAT(result.output, HasSubstr("waiting for ever"));
     EXPECT_THAT(result.output, HasSubstr("frame limit of 60 frames was reached before the script called os.exit"));
+}
+
+TEST_F(ExecTest, AnInterruptedScriptShutsDownInOrder) {
+    // A frame limit far beyond the test; timeout sends SIGINT after two seconds.
+    const auto path = temp / "script.lua";
+    WriteFile(path, "print('waiting for ever')");
+    ChildResult result = RunChild({"/usr/bin/timeout", "--preserve-status", "-s", "INT", "2", HUBSHELL_EXE, "exec",
+                                   path.string(), "--frames", "2000000000", "--data", (temp / "data").string(),
+                                   "--cache", (temp / "cache").string(), "--app-data", (temp / "app").string()});
+    EXPECT_EQ(result.status, 130) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("hubshell: interrupted; shutting down"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(temp / "data" / "storedsettings.json"));
 }
 
 TEST_F(ExecTest, TheContentIsInstalledFirstSoTheScriptCanRequireItsModules) {
