@@ -4,6 +4,7 @@
 #include "engine/packs/AssetPack.hpp"
 #include "engine/packs/AssetStore.hpp"
 #include "engine/packs/TextAsset.hpp"
+#include "tests/support/ContentServer.hpp"
 #include "tests/support/PlayerFixture.hpp"
 #include "tests/tools/ContentSource.hpp"
 #include "tools/hubpack/BuildError.hpp"
@@ -81,9 +82,15 @@ TEST_F(PackCommandTest, ToolReportsBadInputWithItsExitStatus) {
     EXPECT_EQ(Run("unpack x", output), 2);
 }
 
-TEST_F(PackCommandTest, ServeAnswersOnLoopbackUntilStopped) {
+TEST_F(PackCommandTest, ServeAnswersOnTheChosenLoopbackPortUntilStopped) {
     const fs::path tree = temp / "tree";
     WriteTree(tree, {{"android/production/1/mainapp.zip.txt", "abc|3"}});
+    int port = 0;
+    {
+        ContentServer probe(tree);  // a port that is free right now
+        port = probe.Port();
+    }
+    const std::string portText = std::to_string(port);
     int out[2];
     ASSERT_EQ(pipe(out), 0);
     const pid_t child = fork();
@@ -91,7 +98,7 @@ TEST_F(PackCommandTest, ServeAnswersOnLoopbackUntilStopped) {
     if (child == 0) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
-        execl(HUBPACK_EXE, HUBPACK_EXE, "serve", tree.c_str(), static_cast<char*>(nullptr));
+        execl(HUBPACK_EXE, HUBPACK_EXE, "serve", tree.c_str(), "--port", portText.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
@@ -103,6 +110,7 @@ TEST_F(PackCommandTest, ServeAnswersOnLoopbackUntilStopped) {
     ASSERT_NE(at, std::string::npos) << line;
     std::string base = line.substr(at);
     while (!base.empty() && (base.back() == '\n' || base.back() == '/')) base.pop_back();
+    EXPECT_EQ(base, "http://127.0.0.1:" + portText);
 
     engine::net::RequestEngine engine;
     engine::net::WebRequest request(base + "/android/production/1/mainapp.zip.txt");
