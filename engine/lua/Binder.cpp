@@ -75,22 +75,32 @@ void CopyPairs(lua_State* L, int from, int to, bool functionsOnly) {
     }
 }
 
-const Member* MemberAt(lua_State* L, int index) { return static_cast<const Member*>(lua_touserdata(L, index)); }
+// The member that the key (index 2) names in the member table at that upvalue, or null.
+const Member* LookUpMember(lua_State* L, int upvalue) {
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(upvalue));
+    const Member* member = lua_islightuserdata(L, -1) ? static_cast<const Member*>(lua_touserdata(L, -1)) : nullptr;
+    lua_pop(L, 1);
+    return member;
+}
+
+// Whether the table at that upvalue has an entry for the key (index 2): instance getters are
+// functions, static ones members.
+bool HasEntry(lua_State* L, int upvalue) {
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(upvalue));
+    const bool found = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    return found;
+}
 
 // obj[key] = value. Upvalues: setters, getters, class name.
 int InstanceNewIndex(lua_State* L) {
-    lua_pushvalue(L, 2);
-    lua_rawget(L, lua_upvalueindex(1));
-    if (lua_islightuserdata(L, -1)) {
-        const Member* member = MemberAt(L, -1);
+    if (const Member* setter = LookUpMember(L, 1)) {
         lua_settop(L, 3);
-        return member->set(L);
+        return setter->set(L);
     }
-    lua_pop(L, 1);
-    lua_pushvalue(L, 2);
-    lua_rawget(L, lua_upvalueindex(2));
-    const bool readOnly = !lua_isnil(L, -1);
-    lua_pop(L, 1);
+    const bool readOnly = HasEntry(L, 2);
     const char* key = lua_tostring(L, 2);
     if (readOnly) {
         lua_pushfstring(L, "property '%s' of %s is read-only", key ? key : "?", lua_tostring(L, lua_upvalueindex(3)));
@@ -103,14 +113,10 @@ int InstanceNewIndex(lua_State* L) {
 
 // Class[key]: static property getters, then the base class table. Upvalues: getters, base.
 int ClassIndex(lua_State* L) {
-    lua_pushvalue(L, 2);
-    lua_rawget(L, lua_upvalueindex(1));
-    if (lua_islightuserdata(L, -1)) {
-        const Member* member = MemberAt(L, -1);
+    if (const Member* getter = LookUpMember(L, 1)) {
         lua_settop(L, 2);
-        return member->get(L);
+        return getter->get(L);
     }
-    lua_pop(L, 1);
     if (lua_istable(L, lua_upvalueindex(2))) {
         lua_pushvalue(L, 2);
         lua_gettable(L, lua_upvalueindex(2));
@@ -123,22 +129,15 @@ int ClassIndex(lua_State* L) {
 // Class[key] = value: static setters; read-only statics refuse; other keys are the script's own.
 // Upvalues: setters, getters, class name.
 int ClassNewIndex(lua_State* L) {
-    lua_pushvalue(L, 2);
-    lua_rawget(L, lua_upvalueindex(1));
-    if (lua_islightuserdata(L, -1)) {
-        const Member* member = MemberAt(L, -1);
+    if (const Member* setter = LookUpMember(L, 1)) {
         lua_settop(L, 3);
-        return member->set(L);
+        return setter->set(L);
     }
-    lua_pop(L, 1);
-    lua_pushvalue(L, 2);
-    lua_rawget(L, lua_upvalueindex(2));
-    if (!lua_isnil(L, -1)) {
+    if (HasEntry(L, 2)) {
         const char* key = lua_tostring(L, 2);
         lua_pushfstring(L, "property '%s' of %s is read-only", key ? key : "?", lua_tostring(L, lua_upvalueindex(3)));
         return lua_error(L);
     }
-    lua_pop(L, 1);
     lua_rawset(L, 1);
     return 0;
 }

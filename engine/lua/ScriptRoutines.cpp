@@ -127,45 +127,39 @@ RoutinePtr Current(lua_State* L, const char* function) {
     return routine;
 }
 
-int Yield(lua_State* L, const RoutinePtr& routine) {
-    (void)routine;
-    return lua_yield(L, 0);
-}
-
 int WaitFrames(lua_State* L) {
     const int frames = lua_isnoneornil(L, 1) ? 1 : static_cast<int>(luaL_checknumber(L, 1));
     RoutinePtr routine = Current(L, "Routine.WaitFrames");
     routine->wait = ScriptRoutines::Wait::Frames;
     routine->frames = frames < 1 ? 1 : frames;
-    return Yield(L, routine);
+    return lua_yield(L, 0);
 }
 
-int WaitSeconds(lua_State* L) {
+// Both second waits: the time of argument 1, on the scaled or the unscaled clock.
+int WaitSecondsOn(lua_State* L, const char* name, ScriptRoutines::Wait clock) {
     const double seconds = luaL_checknumber(L, 1);
-    RoutinePtr routine = Current(L, "Routine.WaitSeconds");
-    routine->wait = ScriptRoutines::Wait::Seconds;
+    RoutinePtr routine = Current(L, name);
+    routine->wait = clock;
     routine->seconds = seconds;
-    return Yield(L, routine);
+    return lua_yield(L, 0);
 }
+
+int WaitSeconds(lua_State* L) { return WaitSecondsOn(L, "Routine.WaitSeconds", ScriptRoutines::Wait::Seconds); }
 
 int WaitSecondsUnscaled(lua_State* L) {
-    const double seconds = luaL_checknumber(L, 1);
-    RoutinePtr routine = Current(L, "Routine.WaitSecondsUnscaled");
-    routine->wait = ScriptRoutines::Wait::UnscaledSeconds;
-    routine->seconds = seconds;
-    return Yield(L, routine);
+    return WaitSecondsOn(L, "Routine.WaitSecondsUnscaled", ScriptRoutines::Wait::UnscaledSeconds);
 }
 
 int WaitFixedStep(lua_State* L) {
     RoutinePtr routine = Current(L, "Routine.WaitFixedStep");
     routine->wait = ScriptRoutines::Wait::FixedStep;
-    return Yield(L, routine);
+    return lua_yield(L, 0);
 }
 
 int WaitEndOfFrame(lua_State* L) {
     RoutinePtr routine = Current(L, "Routine.WaitEndOfFrame");
     routine->wait = ScriptRoutines::Wait::EndOfFrame;
-    return Yield(L, routine);
+    return lua_yield(L, 0);
 }
 
 int WaitUntil(lua_State* L) {
@@ -173,7 +167,7 @@ int WaitUntil(lua_State* L) {
     RoutinePtr routine = Current(L, "Routine.WaitUntil");
     routine->wait = ScriptRoutines::Wait::Condition;
     routine->condition = LuaFunction::FromStack(L, 1);
-    return Yield(L, routine);
+    return lua_yield(L, 0);
 }
 
 int StopRoutine(lua_State* L) {
