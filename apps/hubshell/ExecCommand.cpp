@@ -38,8 +38,6 @@ Routine.Start(function()
 end)
 )lua";
 
-constexpr const char* kInterrupted = "hubshell: interrupted; shutting down";
-
 struct ScriptFailure {
     bool failed = false;
     std::string message;
@@ -118,12 +116,9 @@ int RunExec(std::span<char* const> args) {
     // so that the script can require the content's own modules.
     LaunchFlow launch;
     launch.Start(runtime.KnowsServer());
-    while (launch.Current() != LaunchFlow::Stage::Scripts && runtime.FrameCount() < frameLimit &&
-           !ShellRuntime::Interrupted()) {
-        runtime.Step();
-    }
-    if (ShellRuntime::Interrupted()) return Finish(130, kInterrupted);
-    if (launch.Current() != LaunchFlow::Stage::Scripts) {
+    const auto installed = [&launch] { return launch.Current() == LaunchFlow::Stage::Scripts; };
+    if (auto code = runtime.RunFrames(frameLimit, installed)) return Finish(*code, {});
+    if (!installed()) {
         return Finish(2, "hubshell: the frame limit of " + std::to_string(frameLimit) +
                              " frames was reached before the packs were installed");
     }
@@ -132,16 +127,11 @@ int RunExec(std::span<char* const> args) {
     if (!lua || !lua->IsOpen()) return Finish(1, "hubshell: the script runtime did not start");
 
     StartScript(*lua, script, failure);
-    for (;;) {
-        if (auto code = runtime.GetPlayer().QuitRequested()) return Finish(*code, {});
-        if (failure.failed) return Finish(1, "hubshell: the script failed: " + failure.message);
-        if (ShellRuntime::Interrupted()) return Finish(130, kInterrupted);
-        if (runtime.FrameCount() >= frameLimit) {
-            return Finish(2, "hubshell: the frame limit of " + std::to_string(frameLimit) +
-                                 " frames was reached before the script called os.exit");
-        }
-        runtime.Step();
-    }
+    // os.exit unwinds through the reporter too, so the quit request is looked at first.
+    if (auto code = runtime.RunFrames(frameLimit, [&failure] { return failure.failed; })) return Finish(*code, {});
+    if (failure.failed) return Finish(1, "hubshell: the script failed: " + failure.message);
+    return Finish(2, "hubshell: the frame limit of " + std::to_string(frameLimit) +
+                         " frames was reached before the script called os.exit");
 }
 
 }  // namespace hub

@@ -147,19 +147,18 @@ void ShellRuntime::Step() {
     if (options_.realTime) std::this_thread::sleep_until(started + std::chrono::duration<double>(options_.dt));
 }
 
-std::optional<int> ShellRuntime::RunFrames(std::optional<int> maxFrames) {
+std::optional<int> ShellRuntime::RunFrames(std::optional<int> maxFrames, const std::function<bool()>& until) {
     while (!maxFrames || frames_ < *maxFrames) {
         if (auto code = player_->QuitRequested()) return code;
         if (g_interrupted) {
             engine::Log::Info("hubshell: interrupted; shutting down");
             return 130;
         }
+        if (until && until()) return std::nullopt;
         Step();
     }
     return player_->QuitRequested();
 }
-
-bool ShellRuntime::Interrupted() { return g_interrupted != 0; }
 
 void ShellRuntime::StopOnSignals() {
     const auto stop = [](int) { g_interrupted = 1; };

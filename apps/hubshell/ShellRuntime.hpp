@@ -2,6 +2,7 @@
 
 #include "apps/hubshell/ShellOptions.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,13 +39,11 @@ public:
     // One frame of Options().dt. While transfers run, first waits a little for them so that a
     // virtual clock does not race ahead of the network.
     void Step();
-    // Steps until the player is asked to quit (its code), the frame limit is reached (nothing)
-    // or an interrupt arrives (130).
-    std::optional<int> RunFrames(std::optional<int> maxFrames);
+    // Steps until the player is asked to quit (its code), an interrupt arrives (130), `until`
+    // holds or the frame limit is reached (nothing for the last two).
+    std::optional<int> RunFrames(std::optional<int> maxFrames, const std::function<bool()>& until = {});
     // From now on SIGINT and SIGTERM end RunFrames at the next frame instead of the process.
     static void StopOnSignals();
-    // Whether SIGINT or SIGTERM arrived since StopOnSignals.
-    static bool Interrupted();
 
 private:
     void SetUpFolders();
