@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr std::string_view kVersion = "hubshell 0.1.0";
+// The project version from the build, so that it is set in one place.
+constexpr std::string_view kVersion = "hubshell " HUB_VERSION;
 
 void PrintUsage(std::ostream& out) {
     out << "usage:\n"
