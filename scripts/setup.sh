@@ -43,6 +43,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${HUB_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DHUB_SANITIZE="$sanitize" -DHUB_BUILD_BENCH="$bench" >/dev/null
 cmake --build "$build_dir" --parallel "$jobs"

@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir="$root/build"
 [ "${1:-}" = "--sanitize" ] && build_dir="$root/build-asan"
 "$root/scripts/setup.sh" "$@"
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${HUB_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # Loopback test servers must never be reached through a proxy.
 export NO_PROXY=127.0.0.1,localhost,::1 no_proxy=127.0.0.1,localhost,::1
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
