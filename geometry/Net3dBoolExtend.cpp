@@ -1,0 +1,149 @@
+#include "geometry/Net3dBoolExtend.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Transform.hpp"
+#include "geometry/MeshRecalculation.hpp"
+
+#include <cmath>
+#include <numeric>
+#include <stdexcept>
+#include <string>
+
+namespace Net3dBool {
+
+namespace {
+
+using engine::Vector2;
+using engine::Vector3;
+
+void CheckIndices(std::span<const int> triangles, std::size_t vertexCount) {
+    for (int index : triangles) {
+        if (index < 0 || static_cast<std::size_t>(index) >= vertexCount) {
+            throw std::out_of_range("triangle index " + std::to_string(index) + " is out of range");
+        }
+    }
+}
+
+// The texture-coordinate set a number names, or null when the mesh has none such. Sets 2 to 8
+// come with the render layer's full mesh.
+std::vector<Vector2>* TextureCoordinateSet(engine::Mesh& mesh, int whichUV) {
+    return whichUV == 1 ? &mesh.uv : nullptr;
+}
+
+}  // namespace
+
+std::vector<Vector3> Net3dBoolExtend::ToVector3Arr(std::span<const Vector3Double> vector3DoubleArr) {
+    std::vector<Vector3> out;
+    out.reserve(vector3DoubleArr.size());
+    for (const auto& vector : vector3DoubleArr) out.push_back(ToVector3(vector));
+    return out;
+}
+
+bool Net3dBoolExtend::Equals(const Vector3Double& vd, const Vector3& vf) {
+    const Vector3 converted = ToVector3(vd);
+    return converted.x == vf.x && converted.y == vf.y && converted.z == vf.z;
+}
+
+bool Net3dBoolExtend::EqualsTol(const Vector3& vector, const Vector3& another, float tol) {
+    const float limit = std::abs(tol);
+    return std::abs(vector.x - another.x) < limit && std::abs(vector.y - another.y) < limit &&
+           std::abs(vector.z - another.z) < limit;
+}
+
+std::unique_ptr<engine::Mesh> Net3dBoolExtend::ToMesh(const Solid& solid, bool expand) {
+    const auto vertices = solid.VertexView();
+    const auto triangles = solid.TriangleView();
+    CheckIndices(triangles, vertices.size());
+    auto mesh = std::make_unique<engine::Mesh>("Solid");
+    if (expand) {
+        mesh->vertices.resize(triangles.size());
+        for (std::size_t k = 0; k < triangles.size(); ++k) mesh->vertices[k] = ToVector3(vertices[triangles[k]]);
+        mesh->triangles.resize(triangles.size());
+        std::iota(mesh->triangles.begin(), mesh->triangles.end(), 0);
+    } else {
+        mesh->vertices.resize(vertices.size());
+        for (std::size_t k = 0; k < vertices.size(); ++k) mesh->vertices[k] = ToVector3(vertices[k]);
+        mesh->triangles.assign(triangles.begin(), triangles.end());
+    }
+    RecalculateNormals(*mesh);
+    return mesh;
+}
+
+Solid Net3dBoolExtend::ToSolidLocal(const engine::Mesh& mesh) {
+    return ToSolid(mesh, [](const Vector3& vertex) { return ToVector3Double(vertex); });
+}
+
+Solid Net3dBoolExtend::ToSolidInWCS(const engine::Mesh& mesh, const engine::Transform& root) {
+    return ToSolid(mesh, [&root](const Vector3& vertex) { return ToVector3Double(root.TransformPoint(vertex)); });
+}
+
+std::vector<Vector2> Net3dBoolExtend::UVinWCS(const engine::Mesh& mesh, const engine::Transform* root) {
+    const auto& triangles = mesh.triangles;
+    CheckIndices(triangles, mesh.vertices.size());
+    std::vector<Vector3> points = mesh.vertices;
+    if (root != nullptr) {
+        for (auto& point : points) point = root->TransformPoint(point);
+    }
+    std::vector<Vector2> uv(points.size());
+    std::vector<bool> set(points.size(), false);
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const Vector3& p0 = points[triangles[t]];
+        const Vector3 normal = Vector3::Cross(points[triangles[t + 1]] - p0, points[triangles[t + 2]] - p0).Normalized();
+        for (std::size_t k = t; k < t + 3; ++k) {
+            const auto index = static_cast<std::size_t>(triangles[k]);
+            if (set[index]) continue;
+            uv[index] = Project2UV(normal, points[index]);
+            set[index] = true;
+        }
+    }
+    return uv;
+}
+
+bool Net3dBoolExtend::SetUVinWCS(engine::Mesh& mesh, const engine::Transform* root, int whichUV) {
+    std::vector<Vector2>* target = TextureCoordinateSet(mesh, whichUV);
+    if (target == nullptr) {
+        const bool named = whichUV >= 1 && whichUV <= 8;
+        engine::Log::Warning("SetUVinWCS: " +
+                             (named ? "the mesh has no texture-coordinate set uv" + std::to_string(whichUV)
+                                    : "no texture-coordinate set is numbered " + std::to_string(whichUV)) +
+                             ", nothing stored");
+        return false;
+    }
+    *target = UVinWCS(mesh, root);
+    return true;
+}
+
+int Net3dBoolExtend::NearAxis(const Vector3& v) {
+    int best = -1;
+    float bestDot = -2.0f;
+    for (int i = 0; i < static_cast<int>(axis.size()); ++i) {
+        if (axis[i] == v) return i;
+        const float dot = Vector3::Dot(axis[i], v);
+        if (dot > bestDot) {
+            bestDot = dot;
+            best = i;
+        }
+    }
+    return best;
+}
+
+Vector3 Net3dBoolExtend::NearNormal(const Vector3& v) {
+    const int index = NearAxis(v);
+    return index < 0 ? Vector3() : axis[index];
+}
+
+Vector2 Net3dBoolExtend::Project2UV(const Vector3& normal, const Vector3& p) {
+    switch (NearAxis(normal)) {
+        case 0: return {p.z, p.y};
+        case 1: return {p.x, p.z};
+        case 2: return {-p.x, p.y};
+        case 3: return {-p.z, p.y};
+        case 4: return {-p.x, p.z};
+        case 5: return {p.x, p.y};
+        default:
+            engine::Log::Warning("预料之外的 uv 方向，使用缺省值");
+            return {p.x, p.y};
+    }
+}
+
+}  // namespace Net3dBool

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/math/Vector3.hpp"
+#include "engine/render/Mesh.hpp"
+#include "geometry/CommonTool/CollectionPool.hpp"
+#include "geometry/CommonTool/Pooled.hpp"
+#include "geometry/FaceF.hpp"
+
+#include <memory>
+#include <span>
+
+namespace Net3dBool {
+
+// Simplifies a triangle mesh by merging coplanar neighbours whose union is one triangle: the
+// halves of a triangle split at an edge become that triangle again. Use: GetInstance,
+// MergeNeighbors, ToMesh, then let the handle go (Dispose). Instances and faces are pooled.
+class ObjectFaceF {
+public:
+    static constexpr float areaEpsilon = 0.00001f;
+
+    // Raises std::out_of_range, before changing anything, for a triangle index outside vertices.
+    ObjectFaceF(std::span<const engine::Vector3> vertices, std::span<const int> triangles);
+    ~ObjectFaceF() { Dispose(); }
+    ObjectFaceF(const ObjectFaceF&) = delete;
+    ObjectFaceF& operator=(const ObjectFaceF&) = delete;
+
+    ObjectFaceF& InitMember(std::span<const engine::Vector3> vertices, std::span<const int> triangles);
+    static CommonTool::Pooled<ObjectFaceF> GetInstance(std::span<const engine::Vector3> vertices,
+                                                       std::span<const int> triangles);
+
+    // One pass over every ordered pair of faces, in input order.
+    void MergeNeighbors();
+    // A new mesh of the surviving triangles, each with its own three vertices. Main thread
+    // only, like every engine object.
+    std::unique_ptr<engine::Mesh> ToMesh() const;
+
+    void Dispose();
+    bool IsDisposed() const { return disposedValue; }
+
+private:
+    // A face's plane, copied out once per pass so the pair test reads contiguous memory.
+    struct PlaneKey {
+        float nx, ny, nz, d;
+    };
+    using FaceCell = CommonTool::CollectionPool<FaceF*>::ListCell;
+    using PlaneCell = CommonTool::CollectionPool<PlaneKey>::ListCell;
+
+    static bool SamePlane(const PlaneKey& a, const PlaneKey& b);
+    static void Merge(FaceF& fa, FaceF& fb, int faCommon, int fbCommon);
+    void GetVertices(std::vector<engine::Vector3>& list) const;
+    void UpdateVertice(const engine::Vector3& oldValue, const engine::Vector3& newValue);
+
+    CommonTool::Pooled<FaceCell> weak_faceFs;
+    bool disposedValue = false;
+};
+
+}  // namespace Net3dBool
