@@ -37,14 +37,6 @@ FaceF& FaceF::InitMember(const Vector3& p1, const Vector3& p2, const Vector3& p3
     return *this;
 }
 
-FaceF& FaceF::Root() {
-    FaceF* face = this;
-    while (face->root != nullptr) face = face->root;
-    return *face;
-}
-
-const FaceF& FaceF::Root() const { return const_cast<FaceF*>(this)->Root(); }
-
 float FaceF::Area() const {
     const auto& v = Vertices();
     return Vector3::Cross(v[1] - v[0], v[2] - v[0]).Magnitude() * 0.5f;

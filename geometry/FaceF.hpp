@@ -25,8 +25,12 @@ public:
     // Re-initialises a face taken from the pool; the parent link is left as it is.
     FaceF& InitMember(const engine::Vector3& p1, const engine::Vector3& p2, const engine::Vector3& p3);
 
-    FaceF& Root();
-    const FaceF& Root() const;
+    FaceF& Root() {
+        FaceF* face = this;
+        while (face->root != nullptr) face = face->root;
+        return *face;
+    }
+    const FaceF& Root() const { return const_cast<FaceF*>(this)->Root(); }
     bool IsRoot() const { return root == nullptr; }
     // The root's list, shared by the whole merge group.
     std::vector<engine::Vector3>& Vertices() { return Root().weak_vertices->Body(); }

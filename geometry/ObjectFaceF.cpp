@@ -59,38 +59,48 @@ CommonTool::Pooled<ObjectFaceF> ObjectFaceF::GetInstance(std::span<const Vector3
         [&] { return std::make_unique<ObjectFaceF>(vertices, triangles); }));
 }
 
-bool ObjectFaceF::SamePlane(const PlaneKey& a, const PlaneKey& b) {
-    return std::abs(a.nx - b.nx) < FaceF::TOL && std::abs(a.ny - b.ny) < FaceF::TOL &&
-           std::abs(a.nz - b.nz) < FaceF::TOL && std::abs(a.d - b.d) < FaceF::TOL;
-}
-
 void ObjectFaceF::Merge(FaceF& fa, FaceF& fb, int faCommon, int fbCommon) {
     const Vector3 farCorner = fb.Vertices()[(fbCommon + 2) % 3];
     fa.Vertices()[faCommon] = farCorner;
     fb.SetParent(fa);
 }
 
-// The pair test is a conjunction of side-effect-free checks, so the cheapest (the plane) runs
-// first; the result is the same as checking the same face first.
+// After a merge, every face of fa's group (now also those of the group that joined it) sees
+// fa's root list with its new corner.
+void ObjectFaceF::RefreshGroups(std::vector<FacePairKey>& keys, const FaceF& fa, const void* joinedGroup) {
+    const FacePairKey merged = FacePairKey::Of(fa);
+    for (auto& key : keys) {
+        if (key.group != merged.group && key.group != joinedGroup) continue;
+        key.min = merged.min;
+        key.max = merged.max;
+        key.group = merged.group;
+    }
+}
+
+// The pair test is a conjunction of side-effect-free checks, so the cheapest run first on the
+// contiguous keys (the plane, boxes within reach, one merge group); the result is the same as
+// running the same-face test first. Faces of one group share their list, so they are the same
+// face.
 void ObjectFaceF::MergeNeighbors() {
     const auto& faces = weak_faceFs->Body();
     const std::size_t n = faces.size();
-    auto planeCell = PlaneCell::Create();
-    auto& planes = planeCell->Body();
-    for (const FaceF* face : faces) {
-        const Vector3& normal = face->PlaneNormal();
-        planes.push_back({normal.x, normal.y, normal.z, face->DisOrigin2plane()});
-    }
+    auto keyCell = KeyCell::Create();
+    auto& keys = keyCell->Body();
+    keys.reserve(n);
+    for (const FaceF* face : faces) keys.push_back(FacePairKey::Of(*face));
     for (std::size_t a = 0; a < n; ++a) {
-        const PlaneKey plane = planes[a];
+        const FacePairKey& ka = keys[a];
         for (std::size_t b = 0; b < n; ++b) {
-            if (b == a || !SamePlane(plane, planes[b])) continue;
+            const FacePairKey& kb = keys[b];
+            if (b == a || !ka.SamePlane(kb) || !ka.BoxesNear(kb) || ka.group == kb.group) continue;
             FaceF& fa = *faces[a];
             FaceF& fb = *faces[b];
             int faCommon = -1;
             int fbCommon = -1;
             if (fa.SameFace(fb) || !FaceF::TryConfirmNeighbor(fa, fb, faCommon, fbCommon)) continue;
+            const void* joinedGroup = kb.group;
             Merge(fa, fb, faCommon, fbCommon);
+            RefreshGroups(keys, fa, joinedGroup);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "geometry/CommonTool/CollectionPool.hpp"
 #include "geometry/CommonTool/Pooled.hpp"
 #include "geometry/FaceF.hpp"
+#include "geometry/FacePairKey.hpp"
 
 #include <memory>
 #include <span>
@@ -38,15 +39,11 @@ public:
     bool IsDisposed() const { return disposedValue; }
 
 private:
-    // A face's plane, copied out once per pass so the pair test reads contiguous memory.
-    struct PlaneKey {
-        float nx, ny, nz, d;
-    };
     using FaceCell = CommonTool::CollectionPool<FaceF*>::ListCell;
-    using PlaneCell = CommonTool::CollectionPool<PlaneKey>::ListCell;
+    using KeyCell = CommonTool::CollectionPool<FacePairKey>::ListCell;
 
-    static bool SamePlane(const PlaneKey& a, const PlaneKey& b);
     static void Merge(FaceF& fa, FaceF& fb, int faCommon, int fbCommon);
+    static void RefreshGroups(std::vector<FacePairKey>& keys, const FaceF& fa, const void* joinedGroup);
     void GetVertices(std::vector<engine::Vector3>& list) const;
     void UpdateVertice(const engine::Vector3& oldValue, const engine::Vector3& newValue);
 

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -147,6 +150,77 @@ TEST(ObjectFaceF, DisposeReturnsTheInstanceAndItsFacesOnce) {
     EXPECT_EQ(Faces::FreeCount(), facesFree - 2);
     // The reused faces start as their own roots again.
     EXPECT_EQ(again->ToMesh()->triangles.size(), 6u);
+}
+
+}  // namespace
+}  // namespace Net3dBool
+
+namespace Net3dBool {
+namespace {
+
+// The merge pass written plainly from its definition, on faces of our own, as the reference for
+// the pooled and keyed pass.
+std::vector<Triangle> PlainMerge(const std::vector<Triangle>& input) {
+    std::vector<std::unique_ptr<FaceF>> faces;
+    for (const auto& t : input) faces.push_back(std::make_unique<FaceF>(t[0], t[1], t[2]));
+    for (std::size_t a = 0; a < faces.size(); ++a) {
+        for (std::size_t b = 0; b < faces.size(); ++b) {
+            if (b == a) continue;
+            FaceF& fa = *faces[a];
+            FaceF& fb = *faces[b];
+            int i = -1, j = -1;
+            if (fa.SameFace(fb) || !fa.SamePlane(fb) || !FaceF::TryConfirmNeighbor(fa, fb, i, j)) continue;
+            const Vector3 corner = fb.Vertices()[(j + 2) % 3];
+            fa.Vertices()[i] = corner;
+            fb.SetParent(fa);
+        }
+    }
+    std::vector<Triangle> out;
+    for (const auto& face : faces) {
+        if (!face->IsRoot() || face->Area() < ObjectFaceF::areaEpsilon) continue;
+        out.push_back({face->Vertices()[0], face->Vertices()[1], face->Vertices()[2]});
+    }
+    return out;
+}
+
+// Big triangles on a few planes (some sharing edges), each split at edge midpoints again and
+// again, a few degenerate slivers, all shuffled.
+std::vector<Triangle> SplitSoup(std::uint32_t seed) {
+    std::mt19937 random(seed);
+    std::vector<Triangle> pieces{
+        {Vector3(0, 0, 0), Vector3(8, 0, 0), Vector3(0, 8, 0)},
+        {Vector3(8, 0, 0), Vector3(8, 8, 0), Vector3(0, 8, 0)},
+        {Vector3(0, 0, 4), Vector3(8, 0, 4), Vector3(0, 8, 4)},
+        {Vector3(0, 0, 0), Vector3(0, 8, 0), Vector3(-8, 0, 8)},
+        {Vector3(0, 0, 0), Vector3(8, 0, 0), Vector3(0, -8, 0)},
+    };
+    for (int split = 0; split < 40; ++split) {
+        const std::size_t which = random() % pieces.size();
+        const Triangle t = pieces[which];
+        const int edge = static_cast<int>(random() % 3);
+        const Vector3& a = t[edge];
+        const Vector3& b = t[(edge + 1) % 3];
+        const Vector3& c = t[(edge + 2) % 3];
+        const Vector3 mid = (a + b) * 0.5f;
+        pieces[which] = {a, mid, c};
+        pieces.push_back({mid, b, c});
+    }
+    for (int sliver = 0; sliver < 3; ++sliver) {
+        const Triangle& t = pieces[random() % pieces.size()];
+        pieces.push_back({t[0], t[1], t[1]});
+    }
+    std::shuffle(pieces.begin(), pieces.end(), random);
+    return pieces;
+}
+
+TEST(ObjectFaceF, PassMatchesThePlainDefinitionOnShuffledSplits) {
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        const auto input = SplitSoup(seed);
+        const auto expected = PlainMerge(input);
+        const auto out = Simplify(input);
+        EXPECT_LT(out.size(), input.size()) << "seed " << seed;
+        EXPECT_TRUE(SameTriangles(out, expected)) << "seed " << seed << "\n" << Show(out) << "\n" << Show(expected);
+    }
 }
 
 }  // namespace
