@@ -39,7 +39,7 @@ ObjectFaceF::ObjectFaceF(std::span<const Vector3> vertices, std::span<const int>
 
 ObjectFaceF& ObjectFaceF::InitMember(std::span<const Vector3> vertices, std::span<const int> triangles) {
     CheckIndices(vertices.size(), triangles);
-    weak_faceFs.reset();
+    ReleaseFaces();
     weak_faceFs = FaceCell::Create();
     auto& faces = weak_faceFs->Body();
     faces.reserve(triangles.size() / 3);
@@ -82,6 +82,7 @@ void ObjectFaceF::RefreshGroups(std::vector<FacePairKey>& keys, const FaceF& fa,
 // running the same-face test first. Faces of one group share their list, so they are the same
 // face.
 void ObjectFaceF::MergeNeighbors() {
+    CheckLive();
     const auto& faces = weak_faceFs->Body();
     const std::size_t n = faces.size();
     auto keyCell = KeyCell::Create();
@@ -114,6 +115,7 @@ void ObjectFaceF::GetVertices(std::vector<Vector3>& list) const {
 }
 
 std::unique_ptr<engine::Mesh> ObjectFaceF::ToMesh() const {
+    CheckLive();
     auto vertexCell = CommonTool::CollectionPool<Vector3>::ListCell::Create();
     GetVertices(vertexCell->Body());
     auto indexCell = CommonTool::CollectionPool<int>::ListCell::Create(vertexCell->Count());
@@ -140,11 +142,20 @@ void ObjectFaceF::UpdateVertice(const Vector3& oldValue, const Vector3& newValue
 void ObjectFaceF::Dispose() {
     if (disposedValue) return;
     disposedValue = true;
-    if (weak_faceFs) {
-        for (FaceF* face : weak_faceFs->Body()) face->Dispose();
-        weak_faceFs.reset();
-    }
+    ReleaseFaces();
     CommonTool::ObjectPool<ObjectFaceF>::Recycle(this);
+}
+
+// The faces belong to this instance alone, so re-initialising a live instance returns them too
+// instead of stranding them outside the pool.
+void ObjectFaceF::ReleaseFaces() {
+    if (!weak_faceFs) return;
+    for (FaceF* face : weak_faceFs->Body()) face->Dispose();
+    weak_faceFs.reset();
+}
+
+void ObjectFaceF::CheckLive() const {
+    if (!weak_faceFs) throw std::logic_error("ObjectFaceF used after Dispose; initialise it again first");
 }
 
 }  // namespace Net3dBool

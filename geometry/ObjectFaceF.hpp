@@ -26,10 +26,13 @@ public:
     ObjectFaceF& operator=(const ObjectFaceF&) = delete;
 
     ObjectFaceF& InitMember(std::span<const engine::Vector3> vertices, std::span<const int> triangles);
+    // The handle releases the instance when it lets go; after calling Dispose yourself, release()
+    // the handle, or it would release the instance again once someone else has it.
     static CommonTool::Pooled<ObjectFaceF> GetInstance(std::span<const engine::Vector3> vertices,
                                                        std::span<const int> triangles);
 
-    // One pass over every ordered pair of faces, in input order.
+    // One pass over every ordered pair of faces, in input order. This and ToMesh raise
+    // std::logic_error on a released instance.
     void MergeNeighbors();
     // A new mesh of the surviving triangles, each with its own three vertices. Main thread
     // only, like every engine object.
@@ -44,6 +47,8 @@ private:
 
     static void Merge(FaceF& fa, FaceF& fb, int faCommon, int fbCommon);
     static void RefreshGroups(std::vector<FacePairKey>& keys, const FaceF& fa, const void* joinedGroup);
+    void ReleaseFaces();
+    void CheckLive() const;
     void GetVertices(std::vector<engine::Vector3>& list) const;
     void UpdateVertice(const engine::Vector3& oldValue, const engine::Vector3& newValue);
 

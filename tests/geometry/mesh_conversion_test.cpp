@@ -1,6 +1,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/Transform.hpp"
+#include "geometry/MeshRecalculation.hpp"
 #include "geometry/Net3dBoolExtend.hpp"
 #include "tests/support/PlayerFixture.hpp"
 
@@ -51,6 +52,15 @@ TEST(Net3dBoolExtend, MeshToSolidToMeshKeepsEveryVertexBitForBit) {
         EXPECT_EQ(expanded->triangles[k], static_cast<int>(k));
     }
     EXPECT_EQ(expanded->Validate(), "");
+}
+
+TEST(Net3dBoolExtend, BoundsHoldEveryVertex) {
+    engine::Mesh mesh("three");
+    EXPECT_EQ(RecalculateBounds(mesh).Size(), Vector3());
+    mesh.vertices = {{1, 2, 3}, {-1, 5, 0}, {4, -2, 1}};
+    const engine::Bounds bounds = RecalculateBounds(mesh);
+    EXPECT_TRUE(SameBits(bounds.Min(), Vector3(-1, -2, 0)));
+    EXPECT_TRUE(SameBits(bounds.Max(), Vector3(4, 5, 3)));
 }
 
 TEST(Net3dBoolExtend, ExpandedMeshesAreShadedFlat) {

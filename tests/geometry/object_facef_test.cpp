@@ -225,3 +225,23 @@ TEST(ObjectFaceF, PassMatchesThePlainDefinitionOnShuffledSplits) {
 
 }  // namespace
 }  // namespace Net3dBool
+
+namespace Net3dBool {
+namespace {
+
+TEST(ObjectFaceF, ReinitialisingALiveInstanceReturnsItsFaces) {
+    using Faces = CommonTool::ObjectPool<FaceF>;
+    const std::vector<Vector3> vertices{P, M, R, M, Q, R};
+    const std::vector<int> triangles{0, 1, 2, 3, 4, 5};
+    auto faces = ObjectFaceF::GetInstance(vertices, triangles);
+    const auto facesFree = Faces::FreeCount();
+    faces->InitMember(vertices, std::vector<int>{0, 1, 2});
+    EXPECT_EQ(Faces::FreeCount(), facesFree + 1);  // two back, one taken
+    ObjectFaceF* raw = faces.release();
+    raw->Dispose();
+    EXPECT_THROW(raw->MergeNeighbors(), std::logic_error);
+    EXPECT_THROW(raw->ToMesh(), std::logic_error);
+}
+
+}  // namespace
+}  // namespace Net3dBool
