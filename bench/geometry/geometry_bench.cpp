@@ -91,13 +91,14 @@ void Merge(int rounds) {
         std::vector<Soup> soups;
         for (auto n : sizes) soups.push_back(Terrain(n, flat));
         std::vector<std::vector<double>> perPair(std::size(sizes));
-        std::vector<std::size_t> passAllocations(std::size(sizes));
+        std::vector<std::size_t> firstAllocations(std::size(sizes)), lastAllocations(std::size(sizes));
         for (int round = 0; round < rounds; ++round) {
             for (std::size_t s = 0; s < std::size(sizes); ++s) {
                 auto faces = ObjectFaceF::GetInstance(soups[s].vertices, soups[s].triangles);
                 const std::size_t before = geometrybench::AllocationCount();
                 const double seconds = Seconds([&] { faces->MergeNeighbors(); });
-                passAllocations[s] = geometrybench::AllocationCount() - before;
+                lastAllocations[s] = geometrybench::AllocationCount() - before;
+                if (round == 0) firstAllocations[s] = lastAllocations[s];
                 const double pairs = static_cast<double>(sizes[s]) * static_cast<double>(sizes[s] - 1);
                 perPair[s].push_back(seconds / pairs * 1e9);
             }
@@ -105,9 +106,9 @@ void Merge(int rounds) {
         const double anchor = Median(perPair[0]);
         for (std::size_t s = 0; s < std::size(sizes); ++s) {
             std::printf("merge %-6s %6zu triangles: %.2f ns per pair test (%.2fx the 1,000-triangle figure), "
-                        "%zu allocations in the last pass\n",
+                        "allocations in the pass: %zu the first time, %zu the last\n",
                         flat ? "flat" : "varied", sizes[s], Median(perPair[s]), Median(perPair[s]) / anchor,
-                        passAllocations[s]);
+                        firstAllocations[s], lastAllocations[s]);
         }
     }
 }
