@@ -82,6 +82,85 @@ TEST_F(PackCommandTest, ToolReportsBadInputWithItsExitStatus) {
     EXPECT_EQ(Run("unpack x", output), 2);
 }
 
+// `hubpack serve` in a child process, its stdout read line by line.
+class ServeChild {
+public:
+    explicit ServeChild(std::vector<std::string> args) {
+        args.insert(args.begin(), {HUBPACK_EXE, "serve"});
+        int out[2];
+        if (pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            std::vector<char*> argv;
+            for (auto& arg : args) argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            execv(HUBPACK_EXE, argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        lines_ = fdopen(out[0], "r");
+    }
+    ~ServeChild() {
+        if (pid_ > 0 && !stopped_) Stop();
+        if (lines_) fclose(lines_);
+    }
+    std::string Line() {
+        char line[1024] = {};
+        if (!lines_ || !std::fgets(line, sizeof line, lines_)) return {};
+        return line;
+    }
+    // The base address the first line announces, without the final "/".
+    std::string Base() {
+        const std::string line = Line();
+        const auto at = line.find("http://127.0.0.1:");
+        if (at == std::string::npos) return {};
+        std::string base = line.substr(at);
+        while (!base.empty() && (base.back() == '\n' || base.back() == '/')) base.pop_back();
+        return base;
+    }
+    int Stop() {
+        stopped_ = true;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    FILE* lines_ = nullptr;
+    bool stopped_ = false;
+};
+
+// The status code of a GET, through the program's own request engine.
+int Fetch(const std::string& url, std::string* text = nullptr) {
+    engine::net::RequestEngine engine;
+    engine::net::WebRequest request(url);
+    auto& body = request.SetHandler(std::make_unique<engine::net::BufferHandler>());
+    request.Send();
+    for (int i = 0; i < 2000 && !request.IsDone(); ++i) {
+        engine.WaitForActivity(std::chrono::milliseconds(5));
+        engine.Pump();
+    }
+    if (text) *text = body.Text();
+    return static_cast<int>(request.ResponseCode());
+}
+
+TEST_F(PackCommandTest, ServeWithLogPrintsEachRequestWithItsStatus) {
+    const fs::path tree = temp / "tree";
+    WriteTree(tree, {{"android/production/1/mainapp.zip.txt", "abc|3"}});
+    ServeChild serve({tree.string(), "--log"});
+    const std::string base = serve.Base();
+    ASSERT_FALSE(base.empty());
+    EXPECT_EQ(Fetch(base + "/android/production/1/mainapp.zip.txt?ran=1"), 200);
+    EXPECT_EQ(Fetch(base + "/android/production/1/nothing.txt"), 404);
+    EXPECT_EQ(serve.Line(), "hubpack: 200 GET /android/production/1/mainapp.zip.txt?ran=1\n");
+    EXPECT_EQ(serve.Line(), "hubpack: 404 GET /android/production/1/nothing.txt\n");
+    EXPECT_EQ(serve.Stop(), 0);
+}
+
 TEST_F(PackCommandTest, ServeAnswersOnTheChosenLoopbackPortUntilStopped) {
     const fs::path tree = temp / "tree";
     WriteTree(tree, {{"android/production/1/mainapp.zip.txt", "abc|3"}});
