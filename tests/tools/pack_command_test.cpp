@@ -82,6 +82,16 @@ TEST_F(PackCommandTest, ToolReportsBadInputWithItsExitStatus) {
     EXPECT_EQ(Run("unpack x", output), 2);
 }
 
+TEST_F(PackCommandTest, ReleaseWarnsAboutNamesThatNeedEncodingAndStrictMakesThemErrors) {
+    fs::remove(source / "mainapp" / "page" / "Page.template.json");  // its component type is the test's own
+    WriteFile((fs::create_directories(source / "mainappraw" / "ui"), source / "mainappraw" / "ui" / "my level.txt"), "x");
+    std::string output;
+    EXPECT_EQ(Run("release " + source.string() + " --out " + (temp / "out").string(), output), 0) << output;
+    EXPECT_NE(output.find("hubpack: warning: mainappraw/ui/my level.txt"), std::string::npos) << output;
+    EXPECT_EQ(Run("release " + source.string() + " --out " + (temp / "strict").string() + " --strict", output), 1) << output;
+    EXPECT_NE(output.find("hubpack: error: 1 file name needs percent-encoding"), std::string::npos) << output;
+}
+
 // `hubpack serve` in a child process, its stdout read line by line.
 class ServeChild {
 public:

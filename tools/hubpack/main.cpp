@@ -23,7 +23,7 @@ constexpr const char* kUsage =
     "usage:\n"
     "  hubpack pack <folder> <out.kbnd> [--folder NAME]\n"
     "  hubpack release <content-source> --out <dir> [--platform android|ios] [--channel production|test]\n"
-    "                  [--version N] [--package]\n"
+    "                  [--version N] [--package] [--strict]\n"
     "  hubpack serve <tree> [--port N] [--log]\n";
 
 std::atomic<bool> g_stop{false};
@@ -85,7 +85,7 @@ int Pack(int argc, char** argv) {
 }
 
 int Release(int argc, char** argv) {
-    auto args = Parse(argc, argv, {"--out", "--platform", "--channel", "--version"}, {"--package"});
+    auto args = Parse(argc, argv, {"--out", "--platform", "--channel", "--version"}, {"--package", "--strict"});
     if (args.positional.size() != 1) throw hub::BuildError("release needs one <content-source>");
     auto out = args.Option("--out");
     if (!out) throw hub::BuildError("release needs --out <dir>");
@@ -96,6 +96,8 @@ int Release(int argc, char** argv) {
     options.channel = args.Option("--channel").value_or("production");
     if (auto version = args.Option("--version")) options.version = ParseNumber("--version", *version);
     options.androidPackage = args.Flag("--package");
+    options.strict = args.Flag("--strict");
+    options.warning = [](const std::string& line) { std::cerr << "hubpack: warning: " << line << std::endl; };
     int step = 0;
     options.progress = [&step](const std::string& line) { std::cout << "hubpack: [" << ++step << "] " << line << std::endl; };
     const auto result = hub::ReleaseBuilder::Build(options);
