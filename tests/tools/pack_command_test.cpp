@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <set>
 #include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -166,8 +167,11 @@ TEST_F(PackCommandTest, ServeWithLogPrintsEachRequestWithItsStatus) {
     ASSERT_FALSE(base.empty());
     EXPECT_EQ(Fetch(base + "/android/production/1/mainapp.zip.txt?ran=1"), 200);
     EXPECT_EQ(Fetch(base + "/android/production/1/nothing.txt"), 404);
-    EXPECT_EQ(serve.Line(), "hubpack: 200 GET /android/production/1/mainapp.zip.txt?ran=1\n");
-    EXPECT_EQ(serve.Line(), "hubpack: 404 GET /android/production/1/nothing.txt\n");
+    // Each line is written once its answer is out, on the thread that served it, so two
+    // requests may print in either order.
+    const std::set<std::string> lines{serve.Line(), serve.Line()};
+    EXPECT_EQ(lines, (std::set<std::string>{"hubpack: 200 GET /android/production/1/mainapp.zip.txt?ran=1\n",
+                                            "hubpack: 404 GET /android/production/1/nothing.txt\n"}));
     EXPECT_EQ(serve.Stop(), 0);
 }
 
