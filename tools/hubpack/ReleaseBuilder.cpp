@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <regex>
 #include <set>
@@ -342,7 +343,9 @@ private:
     void CopyRaw(const fs::path& folder, const std::string& target, AppFiles& app) {
         for (const auto& file : ListFiles(folder)) {
             auto bytes = ReadBinary(folder / file);
-            if (fs::path(file).extension() == ".json") CheckJsonText(ToText(bytes), (folder / file).string());
+            std::string extension = fs::path(file).extension().string();
+            std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+            if (extension == ".json") CheckJsonText(ToText(bytes), (folder / file).string());
             Put(target + "/" + file, bytes, app, folder / file);
         }
     }
