@@ -24,6 +24,14 @@ void ReadPage(const std::filesystem::path& file, std::vector<DocBlock>& blocks) 
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
+        if (line.starts_with("```lua")) {
+            DocBlock unmarked{file.filename().string(), static_cast<int>(i + 1), "unmarked lua", {}, {}};
+            for (std::size_t k = i >= 3 ? i - 3 : 0; k < i; ++k) unmarked.text += lines[k] + "\n";
+            blocks.push_back(std::move(unmarked));
+            while (++i < lines.size() && !lines[i].starts_with("```")) {
+            }
+            continue;
+        }
         if (!line.starts_with(kMarker)) continue;
         DocBlock block;
         block.page = file.filename().string();

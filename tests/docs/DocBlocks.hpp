@@ -20,7 +20,8 @@ struct DocBlock {
 
 // Every marked block of every page in `docs`, in page order then line order. A marker that is
 // not directly followed by a fence, or a fence that never closes, is returned with the kind
-// "broken marker" so that the test reports it.
+// "broken marker" so that the test reports it. A Lua block without a marker is returned with
+// the kind "unmarked lua" and, as its text, the lines just before it (what the page says of it).
 std::vector<DocBlock> ReadDocBlocks(const std::filesystem::path& docs);
 
 }  // namespace hub::test

@@ -42,6 +42,12 @@ TEST(DocExamples, EveryMarkerIsKnownAndEveryKindHasExamples) {
     const std::set<std::string> kinds{"template", "content.json", "lua", "file", "sh"};
     std::map<std::string, int> counts;
     for (const auto& block : Blocks()) {
+        if (block.kind == "unmarked lua") {
+            // A Lua example either runs or says plainly that it cannot yet.
+            EXPECT_THAT(block.text, ::testing::HasSubstr("not available yet"))
+                << block.Where() << ": a Lua block that is not marked runnable";
+            continue;
+        }
         EXPECT_TRUE(kinds.contains(block.kind)) << block.Where() << ": marker \"" << block.kind
                                                 << "\" (known: template, content.json, lua, file PATH, sh)";
         if (block.kind == "file") {
