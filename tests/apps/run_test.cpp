@@ -114,7 +114,8 @@ TEST_F(PlayerRunTest, StrictEndsWithStatusOneOnAnErrorLineAndTheLogFileHasFrames
 
     // The installed hub scripts replaced by a pack whose Main fails, then removed altogether.
     const fs::path broken = temp / "broken";
-    WriteText((fs::create_directories(broken), broken / "Main.lua"), "function Main() error('broken main') end\n");
+    fs::create_directories(broken);
+    WriteText(broken / "Main.lua", "function Main() error('broken main') end\n");
     const fs::path scripts = temp / "data" / "lua" / "lua_comm.kbnd";
     fs::remove(scripts);
     ChildResult packed = RunChild({HUBPACK_EXE, "pack", broken.string(), scripts.string(), "--folder", "lua"});

@@ -85,7 +85,7 @@ TEST_F(PackCommandTest, ToolReportsBadInputWithItsExitStatus) {
 
 TEST_F(PackCommandTest, ReleaseWarnsAboutNamesThatNeedEncodingAndStrictMakesThemErrors) {
     fs::remove(source / "mainapp" / "page" / "Page.template.json");  // its component type is the test's own
-    WriteFile((fs::create_directories(source / "mainappraw" / "ui"), source / "mainappraw" / "ui" / "my level.txt"), "x");
+    WriteFile(source / "mainappraw" / "ui" / "my level.txt", "x");
     std::string output;
     EXPECT_EQ(Run("release " + source.string() + " --out " + (temp / "out").string(), output), 0) << output;
     EXPECT_NE(output.find("hubpack: warning: mainappraw/ui/my level.txt"), std::string::npos) << output;
