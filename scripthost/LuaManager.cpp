@@ -60,11 +60,13 @@ void LuaManager::StartLua() {
     for (const char* pack : kStartPacks) _loader->AddBundle(pack);
 
     _lua->Start();
-    _lua->DoFile("Comm/Main.lua");
-    // The entry script may have closed the runtime itself.
-    if (!_lua || !_lua->IsOpen()) return;
-    if (auto main = _lua->GetFunction("Main", false); main.IsValid()) main.Call();
-    if (!_lua || !_lua->IsOpen()) return;
+    if (runEntryScript) {
+        _lua->DoFile("Comm/Main.lua");
+        // The entry script may have closed the runtime itself.
+        if (!_lua || !_lua->IsOpen()) return;
+        if (auto main = _lua->GetFunction("Main", false); main.IsValid()) main.Call();
+        if (!_lua || !_lua->IsOpen()) return;
+    }
 
     auto& driver = GetSceneObject().AddComponent<engine::lua::FrameDriver>();
     driver.SetState(*_lua);

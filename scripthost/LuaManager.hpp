@@ -25,6 +25,9 @@ namespace hub {
 class LuaManager : public engine::ManagerSingleton<LuaManager> {
 public:
     static constexpr std::string_view kClassName = "LuaManager";
+    // Off: a runtime that starts now skips "Comm/Main.lua" and "Main" (a test harness runs one
+    // mini-game's scripts alone).
+    static inline bool runEntryScript = true;
 
     LuaManager() = default;
     ~LuaManager() override;

@@ -115,7 +115,7 @@ int RunExec(std::span<char* const> args) {
     // The content's packs are installed (and updated when a server is known) as on a device,
     // so that the script can require the content's own modules.
     LaunchFlow launch;
-    launch.Start(runtime.KnowsServer());
+    launch.Start({.updateFromServer = runtime.KnowsServer(), .runMain = !runtime.Options().noMain});
     const auto installed = [&launch] { return launch.Current() == LaunchFlow::Stage::Scripts; };
     if (auto code = runtime.RunFrames(frameLimit, installed)) return Finish(*code, {});
     if (!installed()) {

@@ -5,15 +5,20 @@
 #include "scripthost/LuaManager.hpp"
 #include "shell/AppConst.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace hub {
 
-void LaunchFlow::Start(bool updateFromServer) {
-    updateFromServer_ = updateFromServer;
+void LaunchFlow::Start(Settings settings) {
+    settings_ = settings;
     stage_ = Stage::Installing;
     AppUpdateAndDownloader& controller = *AppUpdateAndDownloader::Instance();
     controller.OnComplete = [this](const std::string& app) {
         if (stage_ == Stage::Installing) {
             Installed(app);
+        } else if (stage_ == Stage::InstallingSubApps) {
+            SubAppsInstalled(app);
         } else if (stage_ == Stage::Updating) {
             Updated("updated " + app);
         }
@@ -25,21 +30,43 @@ void LaunchFlow::Start(bool updateFromServer) {
     controller.OnNoUpdate = [this] {
         if (stage_ == Stage::Updating) Updated("nothing to update");
     };
+    controller.OnProgress = [this](float value) { Progress(value); };
     engine::Log::Info("hubshell: installing the shipped packs");
     controller.InitGame();
 }
 
 void LaunchFlow::Installed(const std::string& app) {
     engine::Log::Info("hubshell: shipped " + app + " installed");
-    if (!updateFromServer_) {
+    // As the launch sequence does: the shipped mini-games right after the hub.
+    stage_ = Stage::InstallingSubApps;
+    reportedPercent_ = -1;
+    engine::Log::Info("hubshell: installing the shipped sub-apps");
+    AppUpdateAndDownloader::Instance()->InitSubApp();
+}
+
+void LaunchFlow::SubAppsInstalled(const std::string& what) {
+    engine::Log::Info("======Enter Game========" + what);
+    engine::Log::Info("hubshell: shipped sub-apps installed");
+    if (!settings_.updateFromServer) {
         engine::Log::Info("hubshell: no content server known (see --server); the update is skipped");
         StartScripts();
         return;
     }
     stage_ = Stage::Updating;
+    reportedPercent_ = -1;
     AppConst::UpdateMode = true;
     engine::Log::Info("hubshell: updating " + std::string(AppUpdateAndDownloader::MAINAPP));
     AppUpdateAndDownloader::Instance()->UpdateGame(std::string(AppUpdateAndDownloader::MAINAPP), -1);
+}
+
+void LaunchFlow::Progress(float value) {
+    if (stage_ != Stage::InstallingSubApps && stage_ != Stage::Updating) return;
+    // One line per whole percent at most, so a long update does not flood the log.
+    const int percent = static_cast<int>(std::lround(std::clamp(value, 0.0f, 1.0f) * 100.0f));
+    if (percent == reportedPercent_) return;
+    reportedPercent_ = percent;
+    const char* what = stage_ == Stage::InstallingSubApps ? "installing the shipped sub-apps" : "updating";
+    engine::Log::Info("hubshell: " + std::string(what) + " " + std::to_string(percent) + "%");
 }
 
 void LaunchFlow::Updated(const std::string& outcome) {
@@ -49,8 +76,14 @@ void LaunchFlow::Updated(const std::string& outcome) {
 
 void LaunchFlow::StartScripts() {
     stage_ = Stage::Scripts;
-    engine::Log::Info("hubshell: starting the scripts");
+    if (!settings_.runMain) {
+        engine::Log::Info("hubshell: starting the scripts without \"Comm/Main.lua\" (--no-main)");
+        LuaManager::runEntryScript = false;
+    } else {
+        engine::Log::Info("hubshell: starting the scripts");
+    }
     LuaManager::Instance();
+    LuaManager::runEntryScript = true;
 }
 
 }  // namespace hub

@@ -4,24 +4,32 @@
 
 namespace hub {
 
-// The player's start: install the shipped packs on the first start, update the hub's packs
-// from the content server when one is known, then hand over to the scripts ("Comm/Main.lua").
-// Each stage is logged as "hubshell: ..." so a user can follow the run.
+// The player's start: install the shipped hub packs on the first start, then the shipped
+// sub-apps, update the hub's packs from the content server when one is known, then hand over
+// to the scripts ("Comm/Main.lua"). Each stage is logged as "hubshell: ..." so a user can
+// follow the run.
 class LaunchFlow {
 public:
-    enum class Stage { Idle, Installing, Updating, Scripts };
+    enum class Stage { Idle, Installing, InstallingSubApps, Updating, Scripts };
 
-    // updateFromServer: whether a content server is known (else the update is skipped).
-    void Start(bool updateFromServer);
+    struct Settings {
+        bool updateFromServer = false;  // whether a content server is known (else the update is skipped)
+        bool runMain = true;            // false: the runtime starts without "Comm/Main.lua" and "Main"
+    };
+
+    void Start(Settings settings);
     Stage Current() const { return stage_; }
 
 private:
     void Installed(const std::string& app);
+    void SubAppsInstalled(const std::string& what);
+    void Progress(float value);
     void Updated(const std::string& outcome);
     void StartScripts();
 
     Stage stage_ = Stage::Idle;
-    bool updateFromServer_ = false;
+    Settings settings_;
+    int reportedPercent_ = -1;
 };
 
 }  // namespace hub

@@ -27,6 +27,23 @@ double ParseSeconds(std::string_view option, std::string_view text) {
     return value;
 }
 
+// File lists name paths relative to the server's root, appended to this address as they are.
+std::string ServerAddress(std::string_view option, std::string_view text) {
+    if (text.empty()) throw UsageError(std::string(option) + " needs an address such as http://127.0.0.1:8080/");
+    std::string address(text);
+    if (address.back() != '/') address += '/';
+    return address;
+}
+
+const std::map<std::string_view, bool ShellOptions::*>& FlagOptions() {
+    static const std::map<std::string_view, bool ShellOptions::*> flags = {
+        {"--real-time", &ShellOptions::realTime},
+        {"--strict", &ShellOptions::strict},
+        {"--no-main", &ShellOptions::noMain},
+    };
+    return flags;
+}
+
 using Setter = std::function<void(ShellOptions&, std::string_view option, std::string_view value)>;
 
 const std::map<std::string_view, Setter>& ValueOptions() {
@@ -40,7 +57,8 @@ const std::map<std::string_view, Setter>& ValueOptions() {
         {"--device", [](ShellOptions& o, auto, auto v) { o.device = v; }},
         {"--journal", [](ShellOptions& o, auto, auto v) { o.journal = v; }},
         {"--analytics", [](ShellOptions& o, auto, auto v) { o.analytics = v; }},
-        {"--server", [](ShellOptions& o, auto, auto v) { o.server = v; }},
+        {"--server", [](ShellOptions& o, auto n, auto v) { o.server = ServerAddress(n, v); }},
+        {"--log", [](ShellOptions& o, auto, auto v) { o.log = v; }},
         {"--max-frames", [](ShellOptions& o, auto n, auto v) { o.maxFrames = ParseInt(n, v); }},
         {"--frames", [](ShellOptions& o, auto n, auto v) { o.maxFrames = ParseInt(n, v); }},
         {"--dt", [](ShellOptions& o, auto n, auto v) { o.dt = ParseSeconds(n, v); }},
@@ -54,8 +72,8 @@ ShellOptions ShellOptions::Parse(std::span<char* const> args) {
     ShellOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view word = args[i];
-        if (word == "--real-time") {
-            options.realTime = true;
+        if (const auto flag = FlagOptions().find(word); flag != FlagOptions().end()) {
+            options.*(flag->second) = true;
             continue;
         }
         if (!word.starts_with("--")) {
@@ -89,10 +107,13 @@ std::string_view ShellOptions::Help() {
            "  --device FILE       device profile (default: content/device/default-profile.json)\n"
            "  --journal FILE      write every native call and callback as JSON lines\n"
            "  --analytics FILE    write the analytics events as JSON lines\n"
-           "  --server URL        one content server instead of the built-in list\n"
+           "  --server URL        one content server instead of the built-in list (a final \"/\" is added)\n"
            "  --frames N          stop after N frames (also --max-frames)\n"
            "  --dt S              seconds per frame on the virtual clock (default 1/60)\n"
-           "  --real-time         pace the frames by the wall clock\n";
+           "  --real-time         pace the frames by the wall clock\n"
+           "  --log FILE          also write the log to FILE, each line with the frame and the player's time\n"
+           "  --strict            an error line ends the run with status 1 at the end of its frame\n"
+           "  --no-main           exec: start the runtime without running \"Comm/Main.lua\" and Main\n";
 }
 
 }  // namespace hub

@@ -27,14 +27,18 @@ struct ShellOptions {
     std::filesystem::path device;       // device profile; empty: the repository's default
     std::filesystem::path journal;      // native calls and callbacks as JSON lines
     std::filesystem::path analytics;    // analytics events as JSON lines
-    std::string server;                 // one content server instead of the built-in ones
+    std::string server;                 // one content server instead of the built-in ones; ends in "/"
+    std::filesystem::path log;          // a copy of the log, each line with the frame and time
     std::optional<int> maxFrames;
     double dt = 1.0 / 60.0;             // seconds per frame on the virtual clock
     bool realTime = false;              // pace frames by the wall clock
+    bool strict = false;                // an error line ends the run with status 1
+    bool noMain = false;                // exec: start the runtime without the content's main script
     std::vector<std::string> positional;
 
     // Reads the options of args (the words after the command); unknown options and bad
-    // values are a UsageError. "--frames" is another spelling of "--max-frames".
+    // values are a UsageError. "--frames" is another spelling of "--max-frames". A server
+    // address gets its final "/" when it lacks one, since paths are appended to it.
     static ShellOptions Parse(std::span<char* const> args);
     // The option lines of the usage text.
     static std::string_view Help();

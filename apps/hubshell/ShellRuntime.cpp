@@ -54,6 +54,8 @@ std::string DemoContent(std::string_view platform) {
 }  // namespace
 
 ShellRuntime::ShellRuntime(ShellOptions options) : options_(std::move(options)) {
+    if (!options_.log.empty()) logFile_ = std::make_unique<LogFile>(options_.log);
+    if (options_.strict) errors_ = std::make_unique<ErrorWatch>();
     const auto platform = engine::ParsePlatform(options_.platform);
     if (!platform) throw UsageError("--platform " + options_.platform + ": use android, ios, editor or desktop");
     engine::Log::SetEcho(true);
@@ -65,6 +67,11 @@ ShellRuntime::ShellRuntime(ShellOptions options) : options_(std::move(options)) 
 
     player_ = std::make_unique<engine::Player>();
     requests_ = std::make_unique<engine::net::RequestEngine>();
+    if (logFile_) {
+        player_->AddHook(engine::FramePhase::Messages, [this] {
+            logFile_->SetFrame(player_->Clock().frameCount, player_->Clock().time);
+        });
+    }
     player_->AddHook(engine::FramePhase::Messages, [this] { requests_->Pump(); });
     StartDevice();
 }
@@ -154,10 +161,18 @@ std::optional<int> ShellRuntime::RunFrames(std::optional<int> maxFrames, const s
             engine::Log::Info("hubshell: interrupted; shutting down");
             return 130;
         }
+        if (auto code = StrictEnd()) return code;
         if (until && until()) return std::nullopt;
         Step();
     }
-    return player_->QuitRequested();
+    if (auto code = player_->QuitRequested()) return code;
+    return StrictEnd();
+}
+
+std::optional<int> ShellRuntime::StrictEnd() const {
+    if (!errors_ || !errors_->Seen()) return std::nullopt;
+    engine::Log::Info("hubshell: --strict: an error was logged (\"" + errors_->First() + "\"); ending with status 1");
+    return 1;
 }
 
 void ShellRuntime::StopOnSignals() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "apps/hubshell/ErrorWatch.hpp"
+#include "apps/hubshell/LogFile.hpp"
 #include "apps/hubshell/ShellOptions.hpp"
 
 #include <functional>
@@ -39,8 +41,9 @@ public:
     // One frame of Options().dt. While transfers run, first waits a little for them so that a
     // virtual clock does not race ahead of the network.
     void Step();
-    // Steps until the player is asked to quit (its code), an interrupt arrives (130), `until`
-    // holds or the frame limit is reached (nothing for the last two).
+    // Steps until the player is asked to quit (its code), an interrupt arrives (130), with
+    // --strict an error line was logged (1, at the end of that frame), `until` holds or the
+    // frame limit is reached (nothing for the last two).
     std::optional<int> RunFrames(std::optional<int> maxFrames, const std::function<bool()>& until = {});
     // From now on SIGINT and SIGTERM end RunFrames at the next frame instead of the process.
     static void StopOnSignals();
@@ -50,7 +53,12 @@ private:
     void ReadConfig();
     void StartDevice();
 
+    std::optional<int> StrictEnd() const;
+
     ShellOptions options_;
+    // First in, last out: they see every line of the run.
+    std::unique_ptr<LogFile> logFile_;
+    std::unique_ptr<ErrorWatch> errors_;
     std::unique_ptr<engine::Player> player_;
     std::unique_ptr<engine::net::RequestEngine> requests_;
     std::unique_ptr<engine::native::sim::SimulatedDevice> device_;

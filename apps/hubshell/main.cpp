@@ -28,6 +28,7 @@ void PrintUsage(std::ostream& out) {
 int Run(std::span<char* const> args) {
     hub::ShellOptions options = hub::ShellOptions::Parse(args);
     if (!options.positional.empty()) throw hub::UsageError("run takes no file: " + options.positional.front());
+    if (options.noMain) throw hub::UsageError("--no-main belongs to exec: a run always starts \"Comm/Main.lua\"");
     if (!options.maxFrames && !options.realTime) {
         throw hub::UsageError("a run on the virtual clock needs --frames N (or --real-time to run until stopped)");
     }
@@ -35,7 +36,7 @@ int Run(std::span<char* const> args) {
     hub::ShellRuntime::StopOnSignals();
     hub::ShellRuntime runtime(std::move(options));
     hub::LaunchFlow launch;
-    launch.Start(runtime.KnowsServer());
+    launch.Start({.updateFromServer = runtime.KnowsServer(), .runMain = true});
     const auto quit = runtime.RunFrames(runtime.Options().maxFrames);
     std::cout << "hubshell: ran " << runtime.FrameCount() << " frames (" << runtime.GetPlayer().Clock().time
               << " s on the player's clock)" << std::endl;

@@ -113,6 +113,45 @@ TEST_F(ExecTest, TheContentIsInstalledFirstSoTheScriptCanRequireItsModules) {
     EXPECT_THAT(result.output, Not(HasSubstr("cannot open Comm/Main.lua")));
 }
 
+TEST_F(ExecTest, TheShippedSubAppIsInstalledSoItsModuleCanBeRequired) {
+    ChildResult result = Exec(R"lua(
+        local Demo1 = require 'Demo1/Main'
+        Demo1.Start()
+        os.exit(0)
+    )lua");
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("hubshell: shipped sub-apps installed"));
+    EXPECT_THAT(result.output, HasSubstr("demo1 started"));
+}
+
+TEST_F(ExecTest, NoMainRunsTheScriptAloneOnTheInstalledContent) {
+    ChildResult result = Exec(R"lua(
+        print(Main == nil and 'no Main ran' or 'Main was defined')
+        print(require('Comm/Util').Greeting('alone'))
+        require('Demo1/Main').Start()
+        os.exit(0)
+    )lua", {"--no-main"});
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("no Main ran"));
+    EXPECT_THAT(result.output, Not(HasSubstr("demo hub: Main started")));
+    EXPECT_THAT(result.output, HasSubstr("Hello, alone"));
+    EXPECT_THAT(result.output, HasSubstr("demo1 started"));
+}
+
+TEST_F(ExecTest, StrictEndsTheRunOnAnErrorLineTheScriptCaught) {
+    // The error is caught by the script, but a routine's failure is still an error line.
+    const std::string script = R"lua(
+        Routine.Start(function() error('a routine fails') end)
+        Routine.WaitFrames(3)
+        os.exit(0)
+    )lua";
+    EXPECT_EQ(Exec(script).status, 0);
+    ChildResult strict = Exec(script, {"--strict"});
+    EXPECT_EQ(strict.status, 1) << strict.output;
+    EXPECT_THAT(strict.output, HasSubstr("a routine fails"));
+    EXPECT_THAT(strict.output, HasSubstr("hubshell: --strict: an error was logged"));
+}
+
 TEST(ExecCommandLine, MissingOrExtraScriptsAreUsageErrors) {
     struct Case {
         std::vector<std::string> args;

@@ -77,6 +77,15 @@ TEST_F(PlayerRunTest, InstallsTheShippedPacksUpdatesFromTheServerAndStartsTheScr
     EXPECT_EQ(ReadText(temp / "data" / "mainapp.txt"), ReadText(VersionRoot() / "mainapp.txt"));
     EXPECT_EQ(server->CountFor("/android/production/1/mainapp.zip.txt"), 1u);
     EXPECT_THAT(ReadText(temp / "journal.jsonl"), HasSubstr("getMainAppDynamicUrls"));
+    // The shipped mini-game arrives right after the hub, with its packs, scripts and raw files.
+    EXPECT_THAT(first.output, HasSubstr("hubshell: installing the shipped sub-apps 100%"));
+    EXPECT_THAT(first.output, HasSubstr("======Enter Game========AllSubApp"));
+    EXPECT_TRUE(fs::is_regular_file(temp / "data" / "demo1" / "demo1_main.kbnd"));
+    EXPECT_TRUE(fs::is_regular_file(temp / "data" / "demo1" / "demo1"));
+    EXPECT_TRUE(fs::is_regular_file(temp / "data" / "lua" / "lua_demo1.kbnd"));
+    EXPECT_TRUE(fs::is_regular_file(temp / "data" / "demo1raw" / "levels.json"));
+    EXPECT_EQ(ReadText(temp / "data" / "demo1.txt"), ReadText(VersionRoot() / "demo1.txt"));
+    EXPECT_FALSE(fs::exists(temp / "data" / "demo1.zip")) << "the archives go once extracted";
 
     // A second start finds the packs installed and takes only what the server changed.
     Publish("mainappraw/config/levels.csv", "level,stars\n1,3\n");
@@ -89,6 +98,58 @@ TEST_F(PlayerRunTest, InstallsTheShippedPacksUpdatesFromTheServerAndStartsTheScr
     EXPECT_EQ(server->CountFor("/android/production/1/mainappraw/config/levels.csv"), 1u);
     EXPECT_EQ(server->CountFor("/android/production/1/mainapp/comm.kbnd"), 0u);
     EXPECT_THAT(second.output, HasSubstr("demo hub: Main started"));
+}
+
+TEST_F(PlayerRunTest, AServerAddressWithoutItsFinalSlashStillUpdates) {
+    std::string bare = serverUrl;
+    bare.pop_back();
+    ChildResult result = RunPlayer({"--server", bare});
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("hubshell: update nothing to update"));
+    EXPECT_EQ(server->CountFor("/android/production/1/mainapp.zip.txt"), 1u);
+}
+
+TEST_F(PlayerRunTest, StrictEndsWithStatusOneOnAnErrorLineAndTheLogFileHasFramesAndTimes) {
+    ASSERT_EQ(RunPlayer({"--strict"}).status, 0) << "a healthy run logs no error";
+
+    // The installed hub scripts replaced by a pack whose Main fails, then removed altogether.
+    const fs::path broken = temp / "broken";
+    fs::create_directories(broken);
+    WriteText(broken / "Main.lua", "function Main() error('broken main') end\n");
+    const fs::path scripts = temp / "data" / "lua" / "lua_comm.kbnd";
+    fs::remove(scripts);
+    ChildResult packed = RunChild({HUBPACK_EXE, "pack", broken.string(), scripts.string(), "--folder", "lua"});
+    ASSERT_EQ(packed.status, 0) << packed.output;
+    struct Case {
+        const char* name;
+        bool removeScripts;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a failing Main", false, "broken main"},
+        {"no main script", true, "Comm/Main.lua"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.removeScripts) fs::remove(scripts);
+        // No server: the update would put the hub's scripts back.
+        const std::vector<std::string> offline = {HUBSHELL_EXE, "run", "--frames", "30", "--data", (temp / "data").string(),
+                                                  "--cache", (temp / "cache").string(), "--app-data", (temp / "app").string()};
+        ChildResult lenient = RunChild(offline);
+        EXPECT_EQ(lenient.status, 0) << lenient.output;
+        EXPECT_THAT(lenient.output, HasSubstr(c.says));
+
+        std::vector<std::string> strict = offline;
+        strict.insert(strict.end(), {"--strict", "--log", (temp / "run.log").string()});
+        ChildResult failed = RunChild(strict);
+        EXPECT_EQ(failed.status, 1) << failed.output;
+        EXPECT_THAT(failed.output, HasSubstr("hubshell: --strict: an error was logged"));
+        EXPECT_THAT(failed.output, Not(HasSubstr("ran 30 frames"))) << "the run ends at the frame of the error";
+        const std::string log = ReadText(temp / "run.log");
+        EXPECT_THAT(log, HasSubstr("frame 0 t=0.000 [Info] hubshell: installing the shipped packs\n"));
+        EXPECT_THAT(log, ::testing::ContainsRegex("frame [1-9][0-9]* t=0\\.[0-9]{3} \\[(Error|Exception)\\] [^\n]*" +
+                                                  std::string(c.removeScripts ? "Main" : "broken main")));
+    }
 }
 
 TEST_F(PlayerRunTest, ADeadServerLeavesTheInstalledPacksAndTheScriptsStillStart) {
@@ -133,6 +194,9 @@ TEST(PlayerCommandLine, VersionAndBadCommandLines) {
         {{"run", "--frames", "1", "--platform", "console"}, "--platform console: use android"},
         {{"run", "--frames", "1", "--device", "/no/such/profile.json"}, "--device /no/such/profile.json: no such file"},
         {{"run", "--frames", "1", "--content", "/no/such/content"}, "content folder /no/such/content does not exist"},
+        {{"run", "--frames", "1", "--no-main"}, "--no-main belongs to exec"},
+        {{"run", "--frames", "1", "--server", ""}, "--server needs an address"},
+        {{"run", "--frames", "1", "--log", "/no/such/folder/run.log"}, "--log /no/such/folder/run.log: cannot be written"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> argv = {HUBSHELL_EXE};

@@ -283,6 +283,11 @@ ContentServer::Impl::Impl(std::filesystem::path rootFolder, Options options)
     server->set_keep_alive_max_count(1000);
     server->set_keep_alive_timeout(2);
     server->Get(".*", [this](const httplib::Request& request, httplib::Response& response) { Serve(request, response); });
+    if (options.onAnswered) {
+        server->set_logger([answered = options.onAnswered](const httplib::Request& request, const httplib::Response& response) {
+            answered(request.method, request.target, response.status);
+        });
+    }
     port = server->Bind(options.port);
     if (port <= 0) {
         throw std::runtime_error(options.port > 0 ? "ContentServer: cannot bind 127.0.0.1:" + std::to_string(options.port)

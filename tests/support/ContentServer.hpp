@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,8 @@ public:
     struct Options {
         std::size_t threads = 96;  // connections served at once (each kept-alive one holds a thread)
         int port = 0;              // 0: an ephemeral port
+        // Called on a server thread once each answer is written: method, raw target, status.
+        std::function<void(const std::string&, const std::string&, int)> onAnswered{};
     };
 
     explicit ContentServer(std::filesystem::path root);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <set>
 #include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,6 +81,98 @@ TEST_F(PackCommandTest, ToolReportsBadInputWithItsExitStatus) {
     EXPECT_EQ(Run("release " + source.string(), output), 1);
     EXPECT_NE(output.find("--out"), std::string::npos) << output;
     EXPECT_EQ(Run("unpack x", output), 2);
+}
+
+TEST_F(PackCommandTest, ReleaseWarnsAboutNamesThatNeedEncodingAndStrictMakesThemErrors) {
+    fs::remove(source / "mainapp" / "page" / "Page.template.json");  // its component type is the test's own
+    WriteFile(source / "mainappraw" / "ui" / "my level.txt", "x");
+    std::string output;
+    EXPECT_EQ(Run("release " + source.string() + " --out " + (temp / "out").string(), output), 0) << output;
+    EXPECT_NE(output.find("hubpack: warning: mainappraw/ui/my level.txt"), std::string::npos) << output;
+    EXPECT_EQ(Run("release " + source.string() + " --out " + (temp / "strict").string() + " --strict", output), 1) << output;
+    EXPECT_NE(output.find("hubpack: error: 1 file name needs percent-encoding"), std::string::npos) << output;
+}
+
+// `hubpack serve` in a child process, its stdout read line by line.
+class ServeChild {
+public:
+    explicit ServeChild(std::vector<std::string> args) {
+        args.insert(args.begin(), {HUBPACK_EXE, "serve"});
+        int out[2];
+        if (pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            std::vector<char*> argv;
+            for (auto& arg : args) argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            execv(HUBPACK_EXE, argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        lines_ = fdopen(out[0], "r");
+    }
+    ~ServeChild() {
+        if (pid_ > 0 && !stopped_) Stop();
+        if (lines_) fclose(lines_);
+    }
+    std::string Line() {
+        char line[1024] = {};
+        if (!lines_ || !std::fgets(line, sizeof line, lines_)) return {};
+        return line;
+    }
+    // The base address the first line announces, without the final "/".
+    std::string Base() {
+        const std::string line = Line();
+        const auto at = line.find("http://127.0.0.1:");
+        if (at == std::string::npos) return {};
+        std::string base = line.substr(at);
+        while (!base.empty() && (base.back() == '\n' || base.back() == '/')) base.pop_back();
+        return base;
+    }
+    int Stop() {
+        stopped_ = true;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    FILE* lines_ = nullptr;
+    bool stopped_ = false;
+};
+
+// The status code of a GET, through the program's own request engine.
+int Fetch(const std::string& url, std::string* text = nullptr) {
+    engine::net::RequestEngine engine;
+    engine::net::WebRequest request(url);
+    auto& body = request.SetHandler(std::make_unique<engine::net::BufferHandler>());
+    request.Send();
+    for (int i = 0; i < 2000 && !request.IsDone(); ++i) {
+        engine.WaitForActivity(std::chrono::milliseconds(5));
+        engine.Pump();
+    }
+    if (text) *text = body.Text();
+    return static_cast<int>(request.ResponseCode());
+}
+
+TEST_F(PackCommandTest, ServeWithLogPrintsEachRequestWithItsStatus) {
+    const fs::path tree = temp / "tree";
+    WriteTree(tree, {{"android/production/1/mainapp.zip.txt", "abc|3"}});
+    ServeChild serve({tree.string(), "--log"});
+    const std::string base = serve.Base();
+    ASSERT_FALSE(base.empty());
+    EXPECT_EQ(Fetch(base + "/android/production/1/mainapp.zip.txt?ran=1"), 200);
+    EXPECT_EQ(Fetch(base + "/android/production/1/nothing.txt"), 404);
+    // Each line is written once its answer is out, on the thread that served it, so two
+    // requests may print in either order.
+    const std::set<std::string> lines{serve.Line(), serve.Line()};
+    EXPECT_EQ(lines, (std::set<std::string>{"hubpack: 200 GET /android/production/1/mainapp.zip.txt?ran=1\n",
+                                            "hubpack: 404 GET /android/production/1/nothing.txt\n"}));
+    EXPECT_EQ(serve.Stop(), 0);
 }
 
 TEST_F(PackCommandTest, ServeAnswersOnTheChosenLoopbackPortUntilStopped) {

@@ -5,6 +5,7 @@
 #include "engine/packs/FolderManifest.hpp"
 #include "engine/packs/PackArchive.hpp"
 #include "engine/packs/TextAsset.hpp"
+#include "scripthost/ScriptHostTypes.hpp"
 #include "tests/support/PlayerFixture.hpp"
 #include "tests/tools/ContentSource.hpp"
 #include "tools/hubpack/BuildError.hpp"
@@ -26,6 +27,7 @@ class ReleaseTest : public PlayerFixture {
 protected:
     ReleaseTest() {
         RegisterProbeTypes();
+        RegisterScriptHostTypes();
         WriteContentSource(source);
     }
     void TearDown() override {
@@ -33,13 +35,16 @@ protected:
         engine::AssetStore::DestroyAll();
         PlayerFixture::TearDown();
     }
-    ReleaseResult Release(const fs::path& out, const std::string& platform = "android", bool package = false) {
+    ReleaseResult Release(const fs::path& out, const std::string& platform = "android", bool package = false,
+                          bool strict = false) {
         ReleaseOptions options;
         options.source = source;
         options.out = out;
         options.platform = platform;
         options.androidPackage = package;
+        options.strict = strict;
         options.progress = [this](const std::string& line) { progress.push_back(line); };
+        options.warning = [this](const std::string& line) { warnings.push_back(line); };
         return ReleaseBuilder::Build(options);
     }
     // "path|hash" lines as a map.
@@ -57,6 +62,7 @@ protected:
 
     fs::path source = temp / "source";
     std::vector<std::string> progress;
+    std::vector<std::string> warnings;
 };
 
 TEST_F(ReleaseTest, ContentFolderAndServerTreeAgreeWithTheirListsAndMetas) {
@@ -216,7 +222,84 @@ const BadSource kBadSources[] = {
     {"unknown key in the description",
      [](const fs::path& s) { Put(s / "content.json", R"({"wrapVersion":1,"resVersoin":1})"); },
      {"content.json", "unknown field \"resVersoin\""}},
+    {"a script folder with a capital", [](const fs::path& s) { Put(s / "Lua/Extra.lua", "return 1\n"); },
+     {"source/Lua: unknown folder \"Lua\"", "the folders allowed here are lua, mainapp, mainappraw, subapps",
+      "(did you mean \"lua\"?)"}},
+    {"a sub-app folder one letter off", [](const fs::path& s) { Put(s / "subapps/game/raws/r.txt", "x"); },
+     {"subapps/game/raws: unknown folder \"raws\"", "allowed here are lua, packs, raw", "(did you mean \"raw\"?)"}},
+    {"a folder that is no typo", [](const fs::path& s) { Put(s / "scripts/Main.lua", "return 1\n"); },
+     {"source/scripts: unknown folder \"scripts\"", "allowed here are lua, mainapp"}},
+    {"a hub without its main script", [](const fs::path& s) { fs::remove(s / "lua/Comm/Main.lua"); },
+     {"lua/Comm/Main.lua: missing file: the hub's main script"}},
+    {"a JSON text asset", [](const fs::path& s) { Put(s / "mainapp/comm/strings.json", "{\n  \"hello\": \"world\",\n}\n"); },
+     {"mainapp/comm/strings.json:3:1: not valid JSON", "unexpected '}'"}},
+    {"a raw JSON file", [](const fs::path& s) { Put(s / "mainappraw/ui/data.json", "[1, 2"); },
+     {"mainappraw/ui/data.json:1:6: not valid JSON"}},
+    {"a raw JSON file in capitals", [](const fs::path& s) { Put(s / "subapps/game/raw/levels.JSON", "[1, 2,\n 3"); },
+     {"subapps/game/raw/levels.JSON:2:3: not valid JSON"}},
+    {"the description", [](const fs::path& s) { Put(s / "content.json", "{\"wrapVersion\": 1,,}"); },
+     {"content.json:1:19: not valid JSON"}},
+    {"pack settings", [](const fs::path& s) { Put(s / "mainapp/page/pack.json", "{\"dependencies\": [comm.kbnd]}"); },
+     {"mainapp/page/pack.json:1:19: not valid JSON"}},
+    {"a template", [](const fs::path& s) { Put(s / "mainapp/page/Bad.template.json", "{\"format\": \"kbnd-template\"\n\"version\": 1}"); },
+     {"Bad.template.json:2:9: not valid JSON", "unexpected string literal"}},
+    {"a luaPath that names no script",
+     [](const fs::path& s) {
+         Put(s / "mainapp/page/Scripted.template.json",
+             R"({"format":"kbnd-template","version":1,"root":{"name":"S","children":[{"name":"Box","components":[)"
+             R"({"type":"LuaComponent","fields":{"luaPath":"Game/Mian"}}]}]}})");
+     },
+     {"Scripted.template.json: object \"S/Box\", component LuaComponent, field \"luaPath\": \"Game/Mian\" names no script "
+      "of the release (did you mean \"Game/Main\"?)"}},
+    {"two script folders for one pack", [](const fs::path& s) { Put(s / "lua/Game/Hub.lua", "return 1\n"); },
+     {"lua/lua_game.kbnd: two sources produce this file: ", "source/lua/Game and ", "source/subapps/game/lua/Game"}},
 };
+
+TEST_F(ReleaseTest, TemplatesMayNameAnyScriptOfTheReleaseAsRequireSpellsIt) {
+    Put(source / "mainapp/page/Scripted.template.json",
+        R"({"format":"kbnd-template","version":1,"root":{"name":"S","components":[)"
+        R"({"type":"LuaComponent","fields":{"luaPath":"Game/Main"}},{"type":"LuaBehaviour","fields":{"luaPath":"game.Main"}},)"
+        R"({"type":"LuaComponent","fields":{"luaPath":"Comm/Main.lua"}},{"type":"LuaComponent","fields":{"luaPath":""}}]}})");
+    EXPECT_NO_THROW(Release(temp / "out"));
+}
+
+TEST_F(ReleaseTest, NamesThatNeedPercentEncodingAreWarnedAboutAndStopAStrictBuild) {
+    struct Case {
+        std::string file;  // below mainappraw/
+        std::string says;
+    };
+    const Case cases[] = {
+        {"my level.txt", "the name \"my level.txt\" holds a space"},
+        {"a#b.txt", "holds \"#\""},
+        {"why?.txt", "holds \"?\""},
+        {"100%.txt", "holds \"%\""},
+        {"tab\there.txt", "holds a control character"},
+        {"dots./x.txt", "the name \"dots.\" ends in a dot"},
+        {"nbsp\xC2\xA0/x.txt", "ends in a blank"},
+    };
+    for (const Case& c : cases) Put(source / "mainappraw" / c.file, "x");
+    Put(source / "mainappraw" / "fine-name_1.txt", "x");
+    Release(temp / "out");
+    ASSERT_EQ(warnings.size(), std::size(cases)) << ::testing::PrintToString(warnings);
+    for (const Case& c : cases) {
+        const bool warned = std::any_of(warnings.begin(), warnings.end(), [&](const std::string& w) {
+            return w.starts_with("mainappraw/" + c.file + " (from ") && w.find(c.says) != std::string::npos;
+        });
+        EXPECT_TRUE(warned) << c.file << "\n" << ::testing::PrintToString(warnings);
+    }
+    EXPECT_TRUE(fs::exists(temp / "out" / "server" / "android" / "production" / "3" / "mainappraw" / "my level.txt"));
+
+    const auto before = Snapshot(temp / "out");
+    try {
+        Release(temp / "out", "android", false, true);
+        ADD_FAILURE() << "a strict build went through";
+    } catch (const BuildError& error) {
+        EXPECT_NE(std::string(error.what()).find("7 file names need percent-encoding in addresses (--strict)"), std::string::npos)
+            << error.what();
+        EXPECT_NE(std::string(error.what()).find("mainappraw/100%.txt"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(Snapshot(temp / "out"), before);
+}
 
 TEST_F(ReleaseTest, BadSourceStopsWithTheFileAndFieldAndLeavesTheOutputAsItWas) {
     const fs::path out = temp / "out";
@@ -244,3 +327,4 @@ TEST_F(ReleaseTest, BadSourceStopsWithTheFileAndFieldAndLeavesTheOutputAsItWas) 
 
 }  // namespace
 }  // namespace hub::test
+

@@ -6,6 +6,7 @@
 #include "engine/packs/TemplateDefinition.hpp"
 #include "engine/packs/TextureAtlas.hpp"
 #include "tools/hubpack/BuildError.hpp"
+#include "tools/hubpack/JsonText.hpp"
 #include "tools/hubpack/ZipBuilder.hpp"
 
 #include <lua.hpp>
@@ -157,8 +158,8 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 }
 
 void CheckMaterial(const std::string& shown, const std::string& text, const PackCatalogEntry& self, const PackCatalog& known) {
-    const Json document = Json::parse(text, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) throw BuildError(shown + ": not a JSON object");
+    const Json document = ParseJsonText(text, shown);
+    if (!document.is_object()) throw BuildError(shown + ": not a JSON object");
     for (const auto& [key, value] : document.items()) {
         if (key != "shader" && key != "colors" && key != "floats" && key != "textures") {
             throw BuildError(shown + ": unknown field \"" + key + "\"");
@@ -201,6 +202,23 @@ void CheckLua(const std::string& shown, const std::vector<std::byte>& bytes) {
     const std::string chunk = "@" + shown;
     if (luaL_loadbuffer(state.get(), reinterpret_cast<const char*>(bytes.data()), bytes.size(), chunk.c_str()) != 0) {
         throw BuildError(shown + ": " + (lua_tostring(state.get(), -1) ? lua_tostring(state.get(), -1) : "syntax error"));
+    }
+}
+
+// The "luaPath" fields of a template's components, with where each is (objects by their path
+// from the root's name).
+void CollectScriptUses(const engine::TemplateNode& node, const std::string& path, const std::string& shown,
+                       std::vector<ScriptUse>& uses) {
+    for (const auto& component : node.components) {
+        for (const auto& [field, value] : component.fields) {
+            if (field != "luaPath" || value.kind != engine::TemplateValue::Kind::Scalar) continue;
+            const std::string script = value.scalar.AsString().value_or("");
+            if (script.empty()) continue;
+            uses.push_back({shown + ": object \"" + path + "\", component " + component.type + ", field \"luaPath\"", script});
+        }
+    }
+    for (const auto& child : node.children) {
+        CollectScriptUses(child, path + "/" + child.name, shown, uses);
     }
 }
 
@@ -253,8 +271,8 @@ PackSettings PackSettings::Read(const std::filesystem::path& packFolder) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return settings;
     const std::string shown = file.string();
-    const Json document = Json::parse(ToText(ReadBinary(file)), nullptr, false);
-    if (document.is_discarded() || !document.is_object()) throw BuildError(shown + ": not a JSON object");
+    const Json document = ParseJsonText(ToText(ReadBinary(file)), shown);
+    if (!document.is_object()) throw BuildError(shown + ": not a JSON object");
     for (const auto& [key, value] : document.items()) {
         if (key == "dependencies") {
             if (!value.is_array()) throw BuildError(shown + ": field \"dependencies\" is not an array");
@@ -365,6 +383,7 @@ BuiltPack PackBuilder::Build(const std::filesystem::path& source, const std::str
         }
         if (kind.type == AssetType::Audio) CheckAudio(shownOf(relative), kind.format, bytes);
         if (Lower(relative).ends_with(".lua")) CheckLua(shownOf(relative), bytes);
+        if (Lower(relative).ends_with(".json")) CheckJsonText(ToText(bytes), shownOf(relative));
         index.assets.push_back(info);
         self.assets[kind.name] = kind.type;
     }
@@ -374,6 +393,7 @@ BuiltPack PackBuilder::Build(const std::filesystem::path& source, const std::str
         }
     }
     // Templates, materials and meshes, now that every name of the pack is known.
+    std::vector<ScriptUse> scriptUses;
     for (const auto& info : index.assets) {
         const std::string relative = info.file.substr(7);
         const std::string shown = shownOf(relative);
@@ -382,6 +402,7 @@ BuiltPack PackBuilder::Build(const std::filesystem::path& source, const std::str
             std::string problem;
             auto definition = engine::ParseTemplate(text, info.name, problem);
             if (!definition) throw BuildError(shown + ": " + problem);
+            CollectScriptUses(definition->root, definition->root.name, shown, scriptUses);
             auto errors = engine::CheckTemplate(*definition, info.name, [&](const engine::TemplateValue& ref) {
                 return CheckReference(ref, self, known);
             });
@@ -397,7 +418,9 @@ BuiltPack PackBuilder::Build(const std::filesystem::path& source, const std::str
               [](const auto& a, const auto& b) { return a.name < b.name; });
     ZipBuilder zip;
     for (const auto& [relative, bytes] : contents) zip.AddFile("assets/" + relative, bytes);
-    return Finish(std::move(index), zip, std::move(self));
+    BuiltPack built = Finish(std::move(index), zip, std::move(self));
+    built.scripts = std::move(scriptUses);
+    return built;
 }
 
 BuiltPack PackBuilder::BuildScripts(const std::filesystem::path& luaRoot, const std::vector<std::string>& files,

@@ -47,10 +47,17 @@ struct PackSettings {
     static PackSettings Read(const std::filesystem::path& packFolder);  // throws BuildError
 };
 
+// A script named by a template field ("luaPath"), checked once every script of a release is known.
+struct ScriptUse {
+    std::string where;   // the template file, the object and the component
+    std::string script;  // the field's value as written
+};
+
 struct BuiltPack {
     engine::PackIndex index;
     std::vector<std::byte> bytes;
     PackCatalogEntry catalog;
+    std::vector<ScriptUse> scripts;
 };
 
 // Builds ".kbnd" packs. Each throws BuildError naming the file (and field) at fault.

@@ -2,12 +2,15 @@
 
 #include "distribution/packaging/ObfuscatorPackaging.hpp"
 #include "tools/hubpack/BuildError.hpp"
+#include "tools/hubpack/ContentRules.hpp"
+#include "tools/hubpack/JsonText.hpp"
 #include "tools/hubpack/PackBuilder.hpp"
 #include "tools/hubpack/ZipBuilder.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <regex>
 #include <set>
@@ -36,8 +39,8 @@ struct Description {
 Description ReadDescription(const fs::path& source) {
     const fs::path file = source / "content.json";
     const std::string shown = file.string();
-    const Json document = Json::parse(ToText(ReadBinary(file)), nullptr, false);
-    if (document.is_discarded() || !document.is_object()) throw BuildError(shown + ": not a JSON object");
+    const Json document = ParseJsonText(ToText(ReadBinary(file)), shown);
+    if (!document.is_object()) throw BuildError(shown + ": not a JSON object");
     Description description;
     for (const auto& [key, value] : document.items()) {
         if (key == "wrapVersion" || key == "resVersion") {
@@ -100,7 +103,9 @@ public:
     ReleaseResult Run() {
         const Description description = ReadDescription(options_.source);
         version_ = options_.version.value_or(description.wrapVersion);
+        ContentRules::CheckFolders(options_.source, ContentRules::TopFolders());
         CheckSubAppFolders(description);
+        CheckMainScript();
 
         AppFiles hub{"mainapp", {}};
         BuildPackFolder(options_.source / "mainapp", "mainapp", hub, true);
@@ -142,6 +147,14 @@ public:
             PublishFiles(app, server);
         }
         WriteConfig(description, shipped, content);
+        CheckScriptUses();
+        if (options_.strict && !nameProblems_.empty()) {
+            std::string list;
+            for (const auto& problem : nameProblems_) list += "\n  " + problem;
+            const std::size_t count = nameProblems_.size();
+            throw BuildError(std::to_string(count) + (count == 1 ? " file name needs" : " file names need") +
+                             " percent-encoding in addresses (--strict):" + list);
+        }
 
         if (options_.platform == "ios") {
             Step("scrambling the shipped archives");
@@ -173,6 +186,46 @@ private:
         if (options_.progress) options_.progress(text);
     }
 
+    void Warn(const std::string& text) {
+        if (options_.warning) options_.warning(text);
+    }
+
+    // The player starts every hub with this script; a release without it starts nothing.
+    void CheckMainScript() {
+        const fs::path main = options_.source / "lua" / "Comm" / "Main.lua";
+        std::error_code ec;
+        if (!fs::is_regular_file(main, ec)) {
+            throw BuildError(main.string() + ": missing file: the hub's main script (the player runs \"Comm/Main.lua\" and its Main at start)");
+        }
+    }
+
+    // A script as require finds it: "Game.Box", "Game/Box" and "Game/Box.lua" are one; the
+    // folder's case does not matter (its pack name is lower-cased).
+    static std::string ScriptKey(std::string name) {
+        if (name.ends_with(".lua")) name.resize(name.size() - 4);
+        std::replace(name.begin(), name.end(), '.', '/');
+        const auto slash = name.rfind('/');
+        if (slash == std::string::npos) return name;
+        std::string folder = name.substr(0, slash);
+        std::transform(folder.begin(), folder.end(), folder.begin(), [](unsigned char c) { return std::tolower(c); });
+        return folder + name.substr(slash);
+    }
+
+    void CheckScriptUses() const {
+        std::map<std::string, std::string> known;  // key -> the script's own name
+        for (const auto& script : scripts_) known.emplace(ScriptKey(script), script.substr(0, script.size() - 4));
+        std::vector<std::string_view> names;
+        for (const auto& [key, name] : known) names.push_back(name);
+        for (const auto& use : scriptUses_) {
+            if (known.contains(ScriptKey(use.script))) continue;
+            std::string message = use.where + ": \"" + use.script + "\" names no script of the release";
+            if (const std::string nearest = ContentRules::Nearest(use.script, names); !nearest.empty()) {
+                message += " (did you mean \"" + nearest + "\"?)";
+            }
+            throw BuildError(message);
+        }
+    }
+
     void CheckSubAppFolders(const Description& description) {
         const fs::path folder = options_.source / "subapps";
         std::error_code ec;
@@ -188,16 +241,32 @@ private:
             if (!listed) throw BuildError(entry.path().string() + ": not listed in content.json (field \"subapps\")");
         }
         for (const auto& app : description.subapps) {
+            ContentRules::CheckFolders(folder / app.id, ContentRules::SubAppFolders());
             if (!fs::is_directory(folder / app.id / "packs", ec)) {
                 throw BuildError((folder / app.id / "packs").string() + ": missing folder (sub-app \"" + app.id + "\")");
             }
         }
     }
 
-    void Put(const std::string& relative, std::span<const std::byte> bytes, AppFiles& app) {
-        if (!written_.insert(relative).second) throw BuildError(relative + ": two sources produce this file");
+    // One published file of `app`, built from `from` (a source file or folder).
+    void Put(const std::string& relative, std::span<const std::byte> bytes, AppFiles& app, const fs::path& from) {
+        if (auto [it, fresh] = written_.emplace(relative, from.string()); !fresh) {
+            throw BuildError(relative + ": two sources produce this file: " + it->second + " and " + from.string());
+        }
+        CheckName(relative, from);
         WriteBinary(staging_ / "files" / relative, bytes);
         app.files.push_back(relative);
+    }
+
+    // Published names go into addresses; those that need percent-encoding are likely mistakes.
+    void CheckName(const std::string& relative, const fs::path& from) {
+        for (const auto& part : fs::path(relative)) {
+            const std::string problem = ContentRules::NameProblem(part.string());
+            if (problem.empty()) continue;
+            nameProblems_.push_back(relative + " (from " + from.string() + "): the name \"" + part.string() + "\" " + problem);
+            Warn(nameProblems_.back() + "; it must be percent-encoded in addresses, so rename it unless that is meant");
+            return;
+        }
     }
 
     void BuildPackFolder(const fs::path& folder, const std::string& packFolder, AppFiles& app, bool required) {
@@ -237,11 +306,12 @@ private:
             Step("pack " + packFolder + "/" + pack);
             BuiltPack built = PackBuilder::Build(sources[pack], pack, packFolder, settings[pack], catalog_);
             catalog_.Add(built.catalog);
-            Put(packFolder + "/" + pack, built.bytes, app);
+            scriptUses_.insert(scriptUses_.end(), built.scripts.begin(), built.scripts.end());
+            Put(packFolder + "/" + pack, built.bytes, app, sources[pack]);
             ++packCount_;
         }
         Step("manifest " + packFolder + "/" + packFolder);
-        Put(packFolder + "/" + packFolder, PackBuilder::BuildManifest(packFolder, all).bytes, app);
+        Put(packFolder + "/" + packFolder, PackBuilder::BuildManifest(packFolder, all).bytes, app, folder);
         ++packCount_;
     }
 
@@ -259,18 +329,25 @@ private:
                 throw BuildError((luaRoot / files.front()).string() + ": sub-app scripts belong in a folder of their own");
             }
             Step("scripts lua/" + pack);
-            Put("lua/" + pack, PackBuilder::BuildScripts(luaRoot, files, pack, "lua").bytes, app);
+            Put("lua/" + pack, PackBuilder::BuildScripts(luaRoot, files, pack, "lua").bytes, app, luaRoot / folder);
+            scripts_.insert(scripts_.end(), files.begin(), files.end());
             manifest[pack] = {};
             ++packCount_;
         }
         if (hubScripts) {
-            Put("lua/lua", PackBuilder::BuildManifest("lua", manifest).bytes, app);
+            Put("lua/lua", PackBuilder::BuildManifest("lua", manifest).bytes, app, luaRoot);
             ++packCount_;
         }
     }
 
     void CopyRaw(const fs::path& folder, const std::string& target, AppFiles& app) {
-        for (const auto& file : ListFiles(folder)) Put(target + "/" + file, ReadBinary(folder / file), app);
+        for (const auto& file : ListFiles(folder)) {
+            auto bytes = ReadBinary(folder / file);
+            std::string extension = fs::path(file).extension().string();
+            std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+            if (extension == ".json") CheckJsonText(ToText(bytes), (folder / file).string());
+            Put(target + "/" + file, bytes, app, folder / file);
+        }
     }
 
     std::string FileList(AppFiles& app) {
@@ -341,7 +418,10 @@ private:
     fs::path staging_;
     int version_ = 0;
     PackCatalog catalog_;
-    std::set<std::string> written_;
+    std::map<std::string, std::string> written_;  // published file -> what it was built from
+    std::vector<std::string> scripts_;            // every script of the release, below its lua/
+    std::vector<ScriptUse> scriptUses_;
+    std::vector<std::string> nameProblems_;
     std::size_t packCount_ = 0;
 };
 

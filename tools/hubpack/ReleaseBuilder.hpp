@@ -14,7 +14,9 @@ struct ReleaseOptions {
     std::string channel = "production";  // "production" or "test"
     std::optional<int> version;          // the server tree version; default: the source's wrapVersion
     bool androidPackage = false;         // also write <out>/android/package.apk
+    bool strict = false;                 // warnings stop the build
     std::function<void(const std::string&)> progress;  // one line per step
+    std::function<void(const std::string&)> warning;   // content that is likely a mistake
 };
 
 // What a release wrote, relative to the output folder.

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -22,8 +23,8 @@ constexpr const char* kUsage =
     "usage:\n"
     "  hubpack pack <folder> <out.kbnd> [--folder NAME]\n"
     "  hubpack release <content-source> --out <dir> [--platform android|ios] [--channel production|test]\n"
-    "                  [--version N] [--package]\n"
-    "  hubpack serve <tree> [--port N]\n";
+    "                  [--version N] [--package] [--strict]\n"
+    "  hubpack serve <tree> [--port N] [--log]\n";
 
 std::atomic<bool> g_stop{false};
 
@@ -84,7 +85,7 @@ int Pack(int argc, char** argv) {
 }
 
 int Release(int argc, char** argv) {
-    auto args = Parse(argc, argv, {"--out", "--platform", "--channel", "--version"}, {"--package"});
+    auto args = Parse(argc, argv, {"--out", "--platform", "--channel", "--version"}, {"--package", "--strict"});
     if (args.positional.size() != 1) throw hub::BuildError("release needs one <content-source>");
     auto out = args.Option("--out");
     if (!out) throw hub::BuildError("release needs --out <dir>");
@@ -95,6 +96,8 @@ int Release(int argc, char** argv) {
     options.channel = args.Option("--channel").value_or("production");
     if (auto version = args.Option("--version")) options.version = ParseNumber("--version", *version);
     options.androidPackage = args.Flag("--package");
+    options.strict = args.Flag("--strict");
+    options.warning = [](const std::string& line) { std::cerr << "hubpack: warning: " << line << std::endl; };
     int step = 0;
     options.progress = [&step](const std::string& line) { std::cout << "hubpack: [" << ++step << "] " << line << std::endl; };
     const auto result = hub::ReleaseBuilder::Build(options);
@@ -107,7 +110,7 @@ int Release(int argc, char** argv) {
 }
 
 int Serve(int argc, char** argv) {
-    auto args = Parse(argc, argv, {"--port"}, {});
+    auto args = Parse(argc, argv, {"--port"}, {"--log"});
     if (args.positional.size() != 1) throw hub::BuildError("serve needs one <tree>");
     std::error_code ec;
     if (!std::filesystem::is_directory(args.positional[0], ec)) {
@@ -116,6 +119,14 @@ int Serve(int argc, char** argv) {
     hub::test::ContentServer::Options serverOptions;
     if (auto port = args.Option("--port")) serverOptions.port = ParseNumber("--port", *port);
     if (serverOptions.port < 0 || serverOptions.port > 65535) throw hub::BuildError("--port: not a port number");
+    if (args.Flag("--log")) {
+        // One line per answer, so that a user sees what the player fetched and what it missed.
+        serverOptions.onAnswered = [](const std::string& method, const std::string& target, int status) {
+            static std::mutex mutex;
+            std::lock_guard lock(mutex);
+            std::cout << "hubpack: " << status << " " << method << " " << target << std::endl;
+        };
+    }
     std::unique_ptr<hub::test::ContentServer> server;
     try {
         server = std::make_unique<hub::test::ContentServer>(args.positional[0], serverOptions);
