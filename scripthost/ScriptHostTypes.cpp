@@ -51,14 +51,14 @@ void DragHandler(engine::TypeBuilder<T>& type) {
 }
 
 void RegisterOnce() {
-    engine::TypeRegistry::Register<LuaManager>("LuaManager");
+    engine::TypeRegistry::Register<LuaManager, engine::Behaviour>("LuaManager");
 
-    engine::TypeRegistry::Register<LuaBehaviour>("LuaBehaviour")
+    engine::TypeRegistry::Register<LuaBehaviour, engine::Behaviour>("LuaBehaviour")
         .Field("luaPath", &LuaBehaviour::luaPath)
         .Field("useRequireLua", &LuaBehaviour::useRequireLua);
     AssetsRefField<LuaBehaviour>("LuaBehaviour");
 
-    engine::TypeRegistry::Register<LuaComponent>("LuaComponent")
+    engine::TypeRegistry::Register<LuaComponent, engine::Behaviour>("LuaComponent")
         .Field("luaPath", &LuaComponent::luaPath)
         .Field("useRequireLua", &LuaComponent::useRequireLua);
     AssetsRefField<LuaComponent>("LuaComponent");

@@ -28,11 +28,6 @@ protected:
         RegisterProbeTypes();
         WriteContentSource(source);
     }
-    void TearDown() override {
-        engine::AssetPack::UnloadAllAssetPacks(true);
-        engine::AssetStore::DestroyAll();
-        PlayerFixture::TearDown();
-    }
     ReleaseResult Release(const fs::path& out, const std::string& platform = "android", bool package = false) {
         ReleaseOptions options;
         options.source = source;
