@@ -246,18 +246,20 @@ bool RegisterClassImpl(LuaState& lua, ClassInfo& info, std::string_view module, 
 
     // Inherit: copy the base's methods and properties, so lookups take one step.
     int baseClassTable = 0;
-    if (info.base && PushMetatable(L, *info.base)) {
-        const int baseMeta = lua_gettop(L);
-        lua_getfield(L, baseMeta, "__getters");
-        CopyPairs(L, lua_gettop(L), getters, false);
-        lua_pop(L, 1);
-        lua_getfield(L, baseMeta, "__setters");
-        CopyPairs(L, lua_gettop(L), setters, false);
-        lua_pop(L, 1);
-        lua_getfield(L, baseMeta, "__class");
-        CopyPairs(L, lua_gettop(L), classTable, true);
-        lua_remove(L, baseMeta);
-        baseClassTable = lua_gettop(L);
+    if (info.base) {
+        if (PushMetatable(L, *info.base)) {
+            const int baseMeta = lua_gettop(L);
+            lua_getfield(L, baseMeta, "__getters");
+            CopyPairs(L, lua_gettop(L), getters, false);
+            lua_pop(L, 1);
+            lua_getfield(L, baseMeta, "__setters");
+            CopyPairs(L, lua_gettop(L), setters, false);
+            lua_pop(L, 1);
+            lua_getfield(L, baseMeta, "__class");
+            CopyPairs(L, lua_gettop(L), classTable, true);
+            lua_remove(L, baseMeta);
+            baseClassTable = lua_gettop(L);
+        }
     }
 
     bool customToString = false;

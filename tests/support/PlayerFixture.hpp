@@ -48,7 +48,7 @@ protected:
         player.reset();
         engine::StoredSettings::Reload();
     }
-    // Here the derived fixture's members are gone too: whatever the test made is gone by now.
+    // The derived fixture's members are gone by now too: what the test made and still lives leaked.
     ~PlayerFixture() override {
         player.reset();
         for (const engine::Object* object : engine::ObjectRegistry::LiveObjects()) {
