@@ -79,6 +79,7 @@ TEST_F(ReflectionTest, TheCoreTypesAreThereWithTheirBasesAndAreNotMadeByName) {
     EXPECT_EQ(object.GetComponent("Transform"), &object.GetTransform());
     EXPECT_EQ(object.AddComponent("Transform"), nullptr) << "one transform per object";
     EXPECT_EQ(object.Components().size(), 1u);
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "AddComponent: the component type 'Transform' is not made by name (object o)"));
 }
 
 TEST_F(ReflectionTest, ATypeWhoseBaseIsNotRegisteredIsRefusedWithAnErrorLine) {
