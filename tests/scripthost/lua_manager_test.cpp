@@ -1,11 +1,11 @@
 #include "tests/scripthost/ScriptHostFixture.hpp"
 
+#include "engine/core/ProcessStores.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/TypeRegistry.hpp"
 #include "engine/lua/ClassAgreement.hpp"
 #include "engine/lua/FrameDriver.hpp"
-#include "engine/packs/AssetPack.hpp"
 #include "scripthost/LuaComponent.hpp"
 #include "shell/Util.hpp"
 
@@ -111,7 +111,7 @@ TEST_F(Manager, FailuresOfTheEntryScriptAreLoggedAndTheRuntimeGoesOn) {
         ASSERT_TRUE(Run("afterwards = 1"));
         manager.Close();
         engine::DestroyImmediate(manager.GetSceneObject());
-        engine::AssetPack::UnloadAllAssetPacks(true);
+        engine::ProcessStores::ReleaseAll();
     }
 }
 
