@@ -96,4 +96,26 @@ bool AssetsRef::FromTemplate(const engine::TemplateValue& value, AssetsRef& into
     return true;
 }
 
+namespace {
+
+template <class T>
+void AddIds(const std::vector<engine::Handle<T>>& list, std::vector<engine::InstanceId>& into) {
+    for (const auto& handle : list) {
+        if (handle.Id() != engine::kNoInstance) into.push_back(handle.Id());
+    }
+}
+
+}  // namespace
+
+void AssetsRef::CollectReferences(std::vector<engine::InstanceId>& into) const {
+    AddIds(luaComps, into);
+    AddIds(gameObjects, into);
+    AddIds(textures, into);
+    AddIds(materials, into);
+    AddIds(sprites, into);
+    AddIds(audioClips, into);
+    AddIds(textAssets, into);
+    AddIds(uobjects, into);
+}
+
 }  // namespace hub

@@ -34,6 +34,9 @@ struct AssetsRef {
     // an unknown member, a member that is not an array, or an entry of the wrong kind (a
     // reference to a texture where a sprite belongs). The record is unchanged then.
     static bool FromTemplate(const engine::TemplateValue& value, AssetsRef& into, std::string& error);
+
+    // Every object the lists refer to, for the unused-asset sweep of the component holding them.
+    void CollectReferences(std::vector<engine::InstanceId>& into) const;
 };
 
 }  // namespace hub

@@ -23,6 +23,11 @@ engine::lua::LuaState* LuaBehaviour::RuntimeIfAny() {
     return LuaManager::RuntimeExists() ? LuaManager::Instance()->Lua() : nullptr;
 }
 
+void LuaBehaviour::CollectReferences(std::vector<engine::InstanceId>& into) const {
+    Behaviour::CollectReferences(into);
+    if (assetsRef) assetsRef->CollectReferences(into);
+}
+
 void LuaBehaviour::OnCreate() {
     engine::lua::LuaState* lua = RuntimeStartingOne();
     if (luaPath.empty()) return;

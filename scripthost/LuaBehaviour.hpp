@@ -28,6 +28,9 @@ public:
     // name.OnCSCall(param).
     void CSCallLuaFun(const engine::lua::ScriptArg& param);
 
+    // What its assetsRef lists stays alive while it does: reflection does not see that field.
+    void CollectReferences(std::vector<engine::InstanceId>& into) const override;
+
     void OnCreate() override;
     void OnEnabled() override;
     void OnStartStep() override;

@@ -9,6 +9,11 @@ namespace hub {
 
 bool LuaComponent::Bound() const { return !_name.empty() && _table.IsValid() && LuaManager::RuntimeExists(); }
 
+void LuaComponent::CollectReferences(std::vector<engine::InstanceId>& into) const {
+    Behaviour::CollectReferences(into);
+    if (assetsRef) assetsRef->CollectReferences(into);
+}
+
 void LuaComponent::OnCreate() {
     LuaManager* manager = LuaManager::Instance();
     if (luaPath.empty()) return;

@@ -12,9 +12,10 @@ namespace hub {
 
 namespace {
 
+// Under the reflected name, so that templates and reflection cannot name the type differently.
 template <class T>
-void AssetsRefField(const char* typeName) {
-    engine::TemplateFields::Register(typeName, "assetsRef",
+void AssetsRefField(const engine::TypeBuilder<T>& type) {
+    engine::TemplateFields::Register(type.Info().name, "assetsRef",
                                      [](engine::Component& component, const engine::TemplateValue& value, std::string& error) {
                                          auto& owner = static_cast<T&>(component);
                                          return AssetsRef::FromTemplate(value, *owner.assetsRef, error);
@@ -51,17 +52,15 @@ void DragHandler(engine::TypeBuilder<T>& type) {
 }
 
 void RegisterOnce() {
-    engine::TypeRegistry::Register<LuaManager>("LuaManager");
+    engine::TypeRegistry::Register<LuaManager, engine::Behaviour>("LuaManager");
 
-    engine::TypeRegistry::Register<LuaBehaviour>("LuaBehaviour")
-        .Field("luaPath", &LuaBehaviour::luaPath)
-        .Field("useRequireLua", &LuaBehaviour::useRequireLua);
-    AssetsRefField<LuaBehaviour>("LuaBehaviour");
+    auto behaviour = engine::TypeRegistry::Register<LuaBehaviour, engine::Behaviour>("LuaBehaviour");
+    behaviour.Field("luaPath", &LuaBehaviour::luaPath).Field("useRequireLua", &LuaBehaviour::useRequireLua);
+    AssetsRefField(behaviour);
 
-    engine::TypeRegistry::Register<LuaComponent>("LuaComponent")
-        .Field("luaPath", &LuaComponent::luaPath)
-        .Field("useRequireLua", &LuaComponent::useRequireLua);
-    AssetsRefField<LuaComponent>("LuaComponent");
+    auto component = engine::TypeRegistry::Register<LuaComponent, engine::Behaviour>("LuaComponent");
+    component.Field("luaPath", &LuaComponent::luaPath).Field("useRequireLua", &LuaComponent::useRequireLua);
+    AssetsRefField(component);
 
     auto collision2D = engine::TypeRegistry::Register<LuaCollision2DComponent, LuaComponent>("LuaCollision2DComponent");
     Receives1<LuaCollision2DComponent, "OnCollisionEnter2D", "OnCollisionExit2D", "OnCollisionStay2D", "OnTriggerEnter2D",

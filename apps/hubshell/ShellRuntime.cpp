@@ -9,8 +9,6 @@
 #include "engine/net/Address.hpp"
 #include "engine/net/LocalReader.hpp"
 #include "engine/net/RequestEngine.hpp"
-#include "engine/packs/AssetPack.hpp"
-#include "engine/packs/AssetStore.hpp"
 #include "shell/AppConst.hpp"
 
 #include <array>
@@ -77,12 +75,11 @@ ShellRuntime::ShellRuntime(ShellOptions options) : options_(std::move(options)) 
 }
 
 ShellRuntime::~ShellRuntime() {
-    // Scene objects first (the script runtime closes with its manager), then what they used.
+    // The player takes its scene objects (the script runtime closes with its manager), then every
+    // asset pack and asset, while what it owns still stands; then the services they used.
     player_.reset();
     requests_.reset();
     device_.reset();
-    engine::AssetPack::UnloadAllAssetPacks(true);
-    engine::AssetStore::DestroyAll();
     AppUpdateAndDownloader::SetServerOverride({});
     engine::StoredSettings::Save();
 }

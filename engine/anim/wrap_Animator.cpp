@@ -1,3 +1,4 @@
+#include "engine/anim/AnimTypes.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/lua/Binder.hpp"
 #include "engine/lua/core/EngineBindings.hpp"
@@ -55,6 +56,7 @@ constexpr Member kAnimator[] = {
 }  // namespace
 
 void OpenAnimator(LuaState& lua) {
+    RegisterAnimTypes();  // reflection first: the Lua class must agree with it
     RegisterClass<engine::AnimationClip, engine::Object>(lua, "Engine", "AnimationClip", kClip);
     RegisterClass<engine::AnimatorController>(lua, "Engine", "AnimatorController", kController);
     RegisterClass<engine::AnimatorStateInfo>(lua, "Engine", "AnimatorStateInfo", kStateInfo);

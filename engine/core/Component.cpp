@@ -13,4 +13,13 @@ Transform& Component::GetTransform() const { return owner_->GetTransform(); }
 
 const TypeInfo* Component::GetTypeInfo() const { return TypeRegistry::Find(std::type_index(typeid(*this))); }
 
+void Component::CollectReferences(std::vector<InstanceId>& into) const {
+    for (const TypeInfo* type = GetTypeInfo(); type; type = type->base) {
+        for (const auto& field : type->fields) {
+            if (field.type != ValueType::Object && field.type != ValueType::Nil) continue;
+            if (auto ref = field.get(*this).AsObject()) into.push_back(ref->id);
+        }
+    }
+}
+
 }  // namespace engine

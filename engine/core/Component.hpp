@@ -2,6 +2,8 @@
 
 #include "engine/core/Object.hpp"
 
+#include <vector>
+
 namespace engine {
 
 class SceneObject;
@@ -19,6 +21,11 @@ public:
 
     // The registered type of this component (see TypeRegistry); null when its type was never registered.
     const TypeInfo* GetTypeInfo() const;
+
+    // The objects this component keeps using (the assets it draws or plays with), so that the
+    // unused-asset sweep keeps them. By default every reflected object field; a component that
+    // holds references in a field reflection does not see reports them by overriding this.
+    virtual void CollectReferences(std::vector<InstanceId>& into) const;
 
     // Called by the owner; behaviours turn these into their lifecycle steps.
     virtual void HandleCreate() {}

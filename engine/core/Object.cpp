@@ -1,5 +1,6 @@
 #include "engine/core/Object.hpp"
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 
@@ -32,6 +33,15 @@ Object* ObjectRegistry::Find(InstanceId id) {
 }
 
 std::size_t ObjectRegistry::LiveCount() { return Registry().objects.size(); }
+
+std::vector<Object*> ObjectRegistry::LiveObjects() {
+    std::vector<std::pair<InstanceId, Object*>> byId(Registry().objects.begin(), Registry().objects.end());
+    std::sort(byId.begin(), byId.end());
+    std::vector<Object*> live;
+    live.reserve(byId.size());
+    for (const auto& [id, object] : byId) live.push_back(object);
+    return live;
+}
 
 InstanceId ObjectRegistry::Register(Object* object) {
     auto& state = Registry();

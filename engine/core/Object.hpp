@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -38,6 +39,8 @@ class ObjectRegistry {
 public:
     static Object* Find(InstanceId id);
     static std::size_t LiveCount();
+    // Every live object, oldest first (leak reports at shutdown and in tests).
+    static std::vector<Object*> LiveObjects();
 
 private:
     friend class Object;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/ProcessStores.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/SceneObject.hpp"
@@ -50,6 +51,8 @@ Player::~Player() {
     routines_.StopAll();
     scenes_.reset();
     g_current = nullptr;
+    // Nothing in a scene uses an asset any more, and what the player owns is still here.
+    ProcessStores::ReleaseAll();
 }
 
 Player& Player::Current() {

@@ -65,8 +65,13 @@ void SceneObject::SetSceneRecursive(Scene* scene) {
 
 Component* SceneObject::AddComponent(std::string_view typeName) {
     const TypeInfo* info = TypeRegistry::Find(typeName);
-    if (!info || !info->factory) {
+    if (!info) {
         Log::Error("AddComponent: no component type named '" + std::string(typeName) + "' is registered (object " +
+                   Name() + ")");
+        return nullptr;
+    }
+    if (!info->factory) {
+        Log::Error("AddComponent: the component type '" + std::string(typeName) + "' is not made by name (object " +
                    Name() + ")");
         return nullptr;
     }

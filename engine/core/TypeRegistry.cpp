@@ -1,5 +1,11 @@
 #include "engine/core/TypeRegistry.hpp"
 
+#include "engine/core/CoreTypes.hpp"
+#include "engine/core/Log.hpp"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <map>
 
 namespace engine {
@@ -9,11 +15,25 @@ namespace {
 struct RegistryState {
     // Stable addresses: TypeInfo::base points into this container.
     std::vector<std::unique_ptr<TypeInfo>> types;
+    bool coreTypesRegistered = false;
 };
 
 RegistryState& State() {
     static RegistryState state;
+    // Set before registering: the core's registrations come back here.
+    if (!state.coreTypesRegistered) {
+        state.coreTypesRegistered = true;
+        RegisterCoreTypes();
+    }
     return state;
+}
+
+std::string Demangled(const char* name) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    std::string text = status == 0 && readable ? readable : name;
+    std::free(readable);
+    return text;
 }
 
 }  // namespace
@@ -70,6 +90,11 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
     std::vector<const TypeInfo*> all;
     for (const auto& type : State().types) all.push_back(type.get());
     return all;
+}
+
+void TypeRegistry::ReportMissingBase(const std::string& name, const char* baseType) {
+    Log::Error("TypeRegistry: " + name + " is not registered: its base " + Demangled(baseType) +
+               " is not registered (register the base first)");
 }
 
 TypeInfo& TypeRegistry::Insert(TypeInfo info) {

@@ -50,10 +50,13 @@ struct TypeInfo {
 template <class T>
 class TypeBuilder;
 
-// Registry of component types, filled at start by each module's registration function.
+// Registry of component types, filled at start by each module's registration function. The
+// core's own types (Component, Behaviour, Transform) are there before anything else, so any
+// module may name them as bases whatever order the modules start in.
 class TypeRegistry {
 public:
-    // Registers T (or replaces an earlier registration of the same name).
+    // Registers T (or replaces an earlier registration of the same name). A Base that is not
+    // registered refuses T with an error line: the builder then fills a record nobody sees.
     template <class T, class Base = void>
     static TypeBuilder<T> Register(std::string name);
 
@@ -65,6 +68,7 @@ private:
     template <class T>
     friend class TypeBuilder;
     static TypeInfo& Insert(TypeInfo info);
+    static void ReportMissingBase(const std::string& name, const char* baseType);
 };
 
 namespace detail {
@@ -83,6 +87,16 @@ template <class T>
 class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : info_(&info) {}
+    // A refused registration: the builder owns the record.
+    explicit TypeBuilder(std::unique_ptr<TypeInfo> refused) : refused_(std::move(refused)), info_(refused_.get()) {}
+
+    bool Registered() const { return refused_ == nullptr; }
+
+    // Not creatable by name: a base type, or one that only its owner makes (the transform).
+    TypeBuilder& NoFactory() {
+        info_->factory = nullptr;
+        return *this;
+    }
 
     template <class M>
     TypeBuilder& Field(std::string name, M T::*member) {
@@ -136,6 +150,7 @@ public:
     const TypeInfo& Info() const { return *info_; }
 
 private:
+    std::unique_ptr<TypeInfo> refused_;
     TypeInfo* info_;
 };
 
@@ -145,12 +160,16 @@ TypeBuilder<T> TypeRegistry::Register(std::string name) {
     TypeInfo info;
     info.name = std::move(name);
     info.type = typeid(T);
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+        info.factory = [] { return std::make_unique<T>(); };
+    }
     if constexpr (!std::is_void_v<Base>) {
         static_assert(std::is_base_of_v<Base, T>);
         info.base = Find(typeid(Base));
-    }
-    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
-        info.factory = [] { return std::make_unique<T>(); };
+        if (!info.base) {
+            ReportMissingBase(info.name, typeid(Base).name());
+            return TypeBuilder<T>(std::make_unique<TypeInfo>(std::move(info)));
+        }
     }
     return TypeBuilder<T>(Insert(std::move(info)));
 }

@@ -3,6 +3,9 @@
 #include "engine/core/Log.hpp"
 #include "engine/lua/LuaState.hpp"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <string>
 
 namespace engine::lua {
@@ -169,6 +172,22 @@ int EnumNewIndex(lua_State* L) {
     return lua_error(L);
 }
 
+bool HasClassIn(lua_State* L, const ClassInfo& cls) {
+    if (!PushMetatable(L, cls)) return false;
+    lua_pop(L, 1);
+    return true;
+}
+
+// A class's name for messages, also when it was never registered anywhere.
+std::string NameOf(const ClassInfo& cls) {
+    if (!cls.DisplayName().empty()) return cls.DisplayName();
+    int status = 0;
+    char* readable = abi::__cxa_demangle(cls.type.name(), nullptr, nullptr, &status);
+    std::string text = status == 0 && readable ? readable : cls.type.name();
+    std::free(readable);
+    return text;
+}
+
 void SetShared(lua_State* L, int table, const char* field, const char* registryKey) {
     lua_getfield(L, LUA_REGISTRYINDEX, registryKey);
     lua_setfield(L, table, field);
@@ -202,10 +221,16 @@ bool RegisterClassImpl(LuaState& lua, ClassInfo& info, std::string_view module, 
                        const Member* members, bool visible) {
     lua_State* L = lua.L();
     if (!L) return false;
+    const std::string fullName = visible ? JoinName(module, name) : std::string(name);
+    if (info.base && !HasClassIn(L, *info.base)) {
+        engine::Log::Error("Lua class " + fullName + " is not registered: its base class " + NameOf(*info.base) +
+                           " is not registered in this state (register the base first)");
+        return false;
+    }
     StackGuard guard(L);
     const int top = lua_gettop(L);
     info.name = std::string(name);
-    info.fullName = visible ? JoinName(module, name) : std::string(name);
+    info.fullName = fullName;
     RememberClass(info);
 
     PushClassTable(L, module, name, visible);
@@ -234,8 +259,6 @@ bool RegisterClassImpl(LuaState& lua, ClassInfo& info, std::string_view module, 
             CopyPairs(L, lua_gettop(L), classTable, true);
             lua_remove(L, baseMeta);
             baseClassTable = lua_gettop(L);
-        } else {
-            engine::Log::Error("Lua class " + info.fullName + ": its base class is not registered yet");
         }
     }
 

@@ -482,8 +482,9 @@ inline constexpr auto MakeValue = &detail::MakeValueObject<T, A...>;
 
 // --- Registration ---------------------------------------------------------------------------
 
-// Registers T as module.name ("" for the root table). Base must be registered first; its
-// members are inherited. Returns false (with an error line) when the state cannot take it.
+// Registers T as module.name ("" for the root table). Base must be registered in this state
+// first; its members are inherited. Returns false (with an error line, registering nothing)
+// when the base is missing or the state cannot take it.
 template <class T, class Base = void>
 bool RegisterClass(LuaState& lua, std::string_view module, std::string_view name, const Member* members) {
     ClassInfo& info = ClassOf<T>();

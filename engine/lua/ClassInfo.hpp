@@ -33,6 +33,7 @@ struct ClassInfo {
     void (*destroyValue)(void*) = nullptr;      // runs the destructor of a value held in a userdata
     bool (*equals)(const void*, const void*) = nullptr;  // operator== when the type has one
     bool isObject = false;                      // derived from engine::Object
+    bool isComponent = false;                   // derived from engine::Component: reflected too
     bool isEnum = false;
     std::vector<std::pair<std::string, std::int64_t>> enumNames;
 
@@ -49,5 +50,6 @@ struct ClassInfo {
 // Registered classes by C++ type, for pushing objects by their dynamic type.
 void RememberClass(ClassInfo& info);
 const ClassInfo* FindClass(std::type_index type);
+std::vector<const ClassInfo*> RegisteredClasses();
 
 }  // namespace engine::lua

@@ -70,6 +70,12 @@ std::string_view ClassInfo::EnumName(std::int64_t value) const {
 
 void RememberClass(ClassInfo& info) { Classes()[info.type] = &info; }
 
+std::vector<const ClassInfo*> RegisteredClasses() {
+    std::vector<const ClassInfo*> all;
+    for (const auto& [type, info] : Classes()) all.push_back(info);
+    return all;
+}
+
 const ClassInfo* FindClass(std::type_index type) {
     auto& classes = Classes();
     auto it = classes.find(type);

@@ -3,6 +3,7 @@
 // The binding runtime: every check, conversion and push between Lua values and C++ values.
 // Wrappers use these helpers only; nothing else reads our userdata.
 
+#include "engine/core/Component.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Value.hpp"
@@ -39,6 +40,7 @@ ClassInfo& ClassOf() {
     static ClassInfo& info = [] () -> ClassInfo& {
         static ClassInfo record(typeid(T));
         record.isObject = std::is_base_of_v<engine::Object, T>;
+        record.isComponent = std::is_base_of_v<engine::Component, T>;
         record.isEnum = std::is_enum_v<T>;
         if constexpr (std::is_class_v<T> && !std::is_base_of_v<engine::Object, T> && std::is_destructible_v<T>) {
             record.destroyValue = [](void* p) { static_cast<T*>(p)->~T(); };

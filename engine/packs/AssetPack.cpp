@@ -1,6 +1,7 @@
 #include "engine/packs/AssetPack.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/core/ProcessStores.hpp"
 #include "engine/packs/AssetDecoders.hpp"
 #include "engine/packs/AssetStore.hpp"
 #include "engine/packs/AudioAsset.hpp"
@@ -29,6 +30,10 @@ struct PoolState {
 PoolState& Pool() {
     (void)ObjectRegistry::LiveCount();  // built first, so torn down after the pool
     static PoolState state;
+    static const bool registered = (ProcessStores::Register(ProcessStores::Stage::Holders, "asset pack pool",
+                                                            [] { AssetPack::UnloadAllAssetPacks(true); }),
+                                    true);
+    (void)registered;
     return state;
 }
 

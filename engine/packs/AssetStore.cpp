@@ -1,11 +1,11 @@
 #include "engine/packs/AssetStore.hpp"
 
 #include "engine/core/Player.hpp"
+#include "engine/core/ProcessStores.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/Transform.hpp"
-#include "engine/core/TypeRegistry.hpp"
 
 #include <algorithm>
 #include <map>
@@ -25,18 +25,14 @@ StoreState& State() {
     // and therefore torn down after the store.
     (void)ObjectRegistry::LiveCount();
     static StoreState state;
+    static const bool registered =
+        (ProcessStores::Register(ProcessStores::Stage::Objects, "asset store", &AssetStore::DestroyAll), true);
+    (void)registered;
     return state;
 }
 
-void CollectFieldReferences(const SceneObject& object, std::vector<InstanceId>& into) {
-    for (const auto& component : object.Components()) {
-        for (const TypeInfo* type = component->GetTypeInfo(); type; type = type->base) {
-            for (const auto& field : type->fields) {
-                if (field.type != ValueType::Object && field.type != ValueType::Nil) continue;
-                if (auto ref = field.get(*component).AsObject()) into.push_back(ref->id);
-            }
-        }
-    }
+void CollectComponentReferences(const SceneObject& object, std::vector<InstanceId>& into) {
+    for (const auto& component : object.Components()) component->CollectReferences(into);
 }
 
 }  // namespace
@@ -109,7 +105,7 @@ std::size_t AssetStore::UnloadUnusedAssets() {
             while (!walk.empty()) {
                 SceneObject* object = walk.back();
                 walk.pop_back();
-                CollectFieldReferences(*object, pending);
+                CollectComponentReferences(*object, pending);
                 for (auto* child : object->GetTransform().Children()) walk.push_back(&child->GetSceneObject());
             }
         }

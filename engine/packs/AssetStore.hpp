@@ -36,8 +36,9 @@ public:
     // until it is destroyed explicitly, whatever UnloadUnusedAssets finds.
     static void KeepAlive(InstanceId id);
 
-    // Destroys every orphan that no component field of a loaded scene object refers to,
-    // directly or through other live asset objects. Returns how many were destroyed.
+    // Destroys every orphan that no component of a loaded scene object uses (as its
+    // CollectReferences reports), directly or through other live asset objects. Returns how
+    // many were destroyed.
     static std::size_t UnloadUnusedAssets();
 
     // Destroys everything (host shutdown, tests).

@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/ProcessStores.hpp"
 #include "engine/packs/AssetDecoders.hpp"
 #include "engine/packs/AssetStore.hpp"
 #include "engine/packs/AudioAsset.hpp"
@@ -31,6 +32,9 @@ struct StoreState {
 
 StoreState& State() {
     static StoreState state;
+    static const bool registered =
+        (ProcessStores::Register(ProcessStores::Stage::Holders, "built-in resources", &BuiltinResources::UnloadAll), true);
+    (void)registered;
     return state;
 }
 

@@ -36,11 +36,6 @@ protected:
         manager = AssetBundleManager::Instance();
         manager->debug = true;
     }
-    void TearDown() override {
-        AssetPack::UnloadAllAssetPacks(true);
-        engine::AssetStore::DestroyAll();
-        NetworkFixture::TearDown();
-    }
 
     // A pack with one text asset "note" in the packaged folder.
     void AddPack(const std::string& folder, const std::string& name, const std::vector<std::string>& deps,

@@ -29,11 +29,6 @@ protected:
             return AssetsRef::FromTemplate(value, static_cast<RefHolder&>(component).refs, error);
         });
     }
-    void TearDown() override {
-        engine::AssetPack::UnloadAllAssetPacks(true);
-        engine::AssetStore::DestroyAll();
-        PlayerFixture::TearDown();
-    }
     engine::SceneObject* Instantiate(const std::string& refs) {
         const std::string json = R"({"format":"kbnd-template","version":1,"root":{"name":"Holder","children":[{"name":"Child"}],)"
                                  R"("components":[{"type":"RefHolder","fields":{"refs":)" + refs + "}}]}}";

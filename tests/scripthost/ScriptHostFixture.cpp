@@ -9,11 +9,6 @@
 
 namespace hub::test {
 
-void ScriptHostFixture::TearDown() {
-    PlayerFixture::TearDown();
-    engine::AssetPack::UnloadAllAssetPacks(true);
-}
-
 std::string ScriptHostFixture::LuaPacksFolder() const { return (temp / "data" / "lua").string(); }
 
 void ScriptHostFixture::WriteScriptPack(const std::string& folder, const std::map<std::string, std::string>& scripts) {

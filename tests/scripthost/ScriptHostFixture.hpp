@@ -17,7 +17,6 @@ namespace hub::test {
 class ScriptHostFixture : public PlayerFixture {
 protected:
     ScriptHostFixture() { player->Clock().fixedTimeStep = 1000.0; }
-    void TearDown() override;
 
     // Writes the script pack of a script folder ("" for the top level, "Comm", "SubApp/UI"):
     // each script is stored as name + ".lua.bytes". The sources are not checked.

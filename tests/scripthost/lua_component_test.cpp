@@ -1,5 +1,8 @@
 #include "tests/scripthost/ScriptHostFixture.hpp"
 
+#include "engine/packs/AssetStore.hpp"
+#include "engine/packs/TextAsset.hpp"
+#include "scripthost/LuaBehaviour.hpp"
 #include "scripthost/LuaComponent.hpp"
 
 namespace {
@@ -215,6 +218,39 @@ TEST_F(Component, ObjectsOfAClosedRuntimeStayInertInTheNextOne) {
     player->SetApplicationFocus(false);
     EXPECT_EQ(Calls(), "");
     EXPECT_FALSE(log.Contains(LogType::Warning, "中不能找到"));
+}
+
+class Holders : public hub::test::ScriptHostFixture {
+protected:
+    // An asset that only the component's assetsRef holds; the object stays inactive, so no
+    // script runs.
+    template <class T>
+    void ExpectTheAssetsRefKeepsItsAsset() {
+        auto& note = engine::AssetStore::Create<engine::TextAsset>("note", std::vector<std::byte>{});
+        engine::AssetStore::MarkOrphan(note.GetInstanceId());
+        const engine::Handle<engine::TextAsset> watch(&note);
+        auto& object = engine::SceneObject::Create("holder");
+        object.SetActive(false);
+        T& holder = object.AddComponent<T>();
+        holder.assetsRef->textAssets.push_back(watch);
+
+        engine::AssetStore::UnloadUnusedAssets();
+        EXPECT_TRUE(watch.IsAlive());
+        holder.assetsRef->textAssets.clear();
+        engine::AssetStore::UnloadUnusedAssets();
+        EXPECT_FALSE(watch.IsAlive());
+    }
+};
+
+TEST_F(Holders, WhatTheAssetsRefListsOutlivesAnUnusedAssetSweep) {
+    {
+        SCOPED_TRACE("LuaBehaviour");
+        ExpectTheAssetsRefKeepsItsAsset<hub::LuaBehaviour>();
+    }
+    {
+        SCOPED_TRACE("LuaComponent");
+        ExpectTheAssetsRefKeepsItsAsset<LuaComponent>();
+    }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "tests/scripthost/ScriptHostFixture.hpp"
 
+#include "engine/core/ProcessStores.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneManager.hpp"
+#include "engine/core/TypeRegistry.hpp"
+#include "engine/lua/ClassAgreement.hpp"
 #include "engine/lua/FrameDriver.hpp"
-#include "engine/packs/AssetPack.hpp"
 #include "scripthost/LuaComponent.hpp"
 #include "shell/Util.hpp"
 
@@ -109,7 +111,36 @@ TEST_F(Manager, FailuresOfTheEntryScriptAreLoggedAndTheRuntimeGoesOn) {
         ASSERT_TRUE(Run("afterwards = 1"));
         manager.Close();
         engine::DestroyImmediate(manager.GetSceneObject());
-        engine::AssetPack::UnloadAllAssetPacks(true);
+        engine::ProcessStores::ReleaseAll();
+    }
+}
+
+TEST_F(Manager, ScriptsFindEngineComponentsByTheirTypeNames) {
+    Start();
+    ASSERT_TRUE(Run(R"(
+        local object = Engine.SceneObject.New('holder')
+        local transform = object:GetComponent('Transform')
+        sameTransform = transform ~= nil and transform == object:GetTransform()
+        transformClass = transform ~= nil and transform.SetParent ~= nil
+        firstComponent = object:GetComponent('Component') == transform
+        noBehaviour = object:GetComponent('Behaviour') == nil
+    )")) << Lua().LastError();
+    EXPECT_TRUE(Global<bool>("sameTransform"));
+    EXPECT_TRUE(Global<bool>("transformClass")) << "the script sees a transform, not a bare component";
+    EXPECT_TRUE(Global<bool>("firstComponent"));
+    EXPECT_TRUE(Global<bool>("noBehaviour"));
+}
+
+TEST_F(Manager, EveryComponentClassScriptsSeeAgreesWithReflection) {
+    Start();
+    EXPECT_THAT(engine::lua::ReflectionDisagreements(), ::testing::IsEmpty());
+    // Script-bound behaviours are behaviours to reflection, so messages and lookups by the
+    // base name reach them.
+    for (const char* name : {"LuaManager", "LuaBehaviour", "LuaComponent", "LuaUGUIPointerAndDragerComponent", "Animator"}) {
+        SCOPED_TRACE(name);
+        const engine::TypeInfo* type = engine::TypeRegistry::Find(name);
+        ASSERT_NE(type, nullptr);
+        EXPECT_TRUE(type->IsA("Behaviour"));
     }
 }
 

@@ -30,11 +30,6 @@ protected:
         WriteContentSource(source);
         fs::create_directories(temp / "built" / "mainapp");
     }
-    void TearDown() override {
-        engine::AssetPack::UnloadAllAssetPacks(true);
-        engine::AssetStore::DestroyAll();
-        PlayerFixture::TearDown();
-    }
     // Runs the tool; its exit status, with stdout and stderr in `output`.
     int Run(const std::string& arguments, std::string& output) {
         const std::string command = std::string(HUBPACK_EXE) + " " + arguments + " 2>&1";

@@ -30,11 +30,6 @@ protected:
         RegisterScriptHostTypes();
         WriteContentSource(source);
     }
-    void TearDown() override {
-        engine::AssetPack::UnloadAllAssetPacks(true);
-        engine::AssetStore::DestroyAll();
-        PlayerFixture::TearDown();
-    }
     ReleaseResult Release(const fs::path& out, const std::string& platform = "android", bool package = false,
                           bool strict = false) {
         ReleaseOptions options;

@@ -1,5 +1,6 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/SceneObject.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/core/TypeRegistry.hpp"
 #include "tests/support/PlayerFixture.hpp"
 
@@ -20,6 +21,13 @@ public:
     std::string lastPayload;
     void OnPayload(std::string payload) { lastPayload = std::move(payload); }
     int Add(int a, int b) { return a + b; }
+};
+
+class NeverRegistered : public engine::Behaviour {};
+
+class OnAnUnregisteredBase : public NeverRegistered {
+public:
+    int count = 0;
 };
 
 class ReflectionTest : public hub::test::PlayerFixture {
@@ -53,6 +61,35 @@ TEST_F(ReflectionTest, TypesAreFoundByNameWithTheirBaseFieldsAndMethods) {
     EXPECT_EQ(add->invoke(*component, args), engine::Value(5));
     std::vector<engine::Value> wrong{2, "three"};
     EXPECT_EQ(add->invoke(*component, wrong), std::nullopt);
+}
+
+TEST_F(ReflectionTest, TheCoreTypesAreThereWithTheirBasesAndAreNotMadeByName) {
+    struct Case {
+        const char* name;
+        const char* base;
+    };
+    for (const Case& c : {Case{"Component", ""}, Case{"Behaviour", "Component"}, Case{"Transform", "Component"}}) {
+        SCOPED_TRACE(c.name);
+        const auto* info = engine::TypeRegistry::Find(c.name);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->base ? info->base->name : "", c.base);
+        EXPECT_FALSE(info->factory);
+    }
+    auto& object = engine::SceneObject::Create("o");
+    EXPECT_EQ(object.GetComponent("Transform"), &object.GetTransform());
+    EXPECT_EQ(object.AddComponent("Transform"), nullptr) << "one transform per object";
+    EXPECT_EQ(object.Components().size(), 1u);
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "AddComponent: the component type 'Transform' is not made by name (object o)"));
+}
+
+TEST_F(ReflectionTest, ATypeWhoseBaseIsNotRegisteredIsRefusedWithAnErrorLine) {
+    auto type = engine::TypeRegistry::Register<OnAnUnregisteredBase, NeverRegistered>("TestOnAnUnregisteredBase");
+    type.Field("count", &OnAnUnregisteredBase::count);
+    EXPECT_FALSE(type.Registered());
+    EXPECT_EQ(type.Info().FindField("count")->name, "count") << "the builder still works on its own record";
+    EXPECT_EQ(engine::TypeRegistry::Find("TestOnAnUnregisteredBase"), nullptr);
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "TestOnAnUnregisteredBase is not registered: its base "
+                                                     "(anonymous namespace)::NeverRegistered is not registered"));
 }
 
 TEST_F(ReflectionTest, FieldsRejectValuesOfTheWrongType) {

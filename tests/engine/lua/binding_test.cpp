@@ -1,6 +1,9 @@
 #include "tests/engine/lua/LuaFixture.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/core/TypeRegistry.hpp"
+#include "engine/lua/Binder.hpp"
+#include "engine/lua/ClassAgreement.hpp"
 
 #include <gmock/gmock.h>
 
@@ -8,6 +11,13 @@ namespace {
 
 using hub::test::Gadget;
 using hub::test::Mode;
+using hub::test::Probe;
+
+class NeverBound : public engine::Behaviour {};
+class OnAnUnboundBase : public NeverBound {};
+class LuaOnly : public engine::Behaviour {};
+
+constexpr engine::lua::Member kNoMembers[] = {engine::lua::End()};
 
 class Binding : public hub::test::LuaFixture {
 protected:
@@ -193,6 +203,49 @@ TEST_F(Binding, ClassesSitInTheirModuleTreeAndNestedModulesShareTheClassTable) {
     EXPECT_EQ(Global<std::string>("classOf"), "Test.Kit.Gadget");
     EXPECT_TRUE(lua->ClassTable("Test.Kit.Gadget.Mode").IsValid());
     EXPECT_FALSE(lua->ClassTable("Test.Kit.Nothing").IsValid());
+}
+
+TEST_F(Binding, AClassWhoseBaseIsNotRegisteredIsRefusedWithAnErrorLine) {
+    EXPECT_FALSE((engine::lua::RegisterClass<OnAnUnboundBase, NeverBound>(*lua, "Test", "OnAnUnboundBase", kNoMembers)));
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "Lua class Test.OnAnUnboundBase is not registered: its base class "
+                                                     "(anonymous namespace)::NeverBound is not registered"));
+    ASSERT_TRUE(Run("absent = Test.OnAnUnboundBase == nil")) << LastError();
+    EXPECT_TRUE(Global<bool>("absent"));
+}
+
+// The agreement check's lines about one Lua class.
+std::vector<std::string> DisagreementsAbout(const std::string& luaClass) {
+    std::vector<std::string> lines;
+    for (const auto& line : engine::lua::ReflectionDisagreements()) {
+        if (line.starts_with("Lua class " + luaClass + " ")) lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(Binding, TheAgreementCheckNamesEveryComponentClassThatReflectionSeesOtherwise) {
+    // Test.Probe is bound with the base Engine.Behaviour.
+    struct Case {
+        const char* scenario;
+        void (*reflect)();
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"agreeing", [] { engine::TypeRegistry::Register<Probe, engine::Behaviour>("Probe"); }, {}},
+        {"no base", [] { engine::TypeRegistry::Register<Probe>("Probe"); },
+         {"Lua class Test.Probe has the base Engine.Behaviour, its reflection entry none"}},
+        {"another base", [] { engine::TypeRegistry::Register<Probe, engine::Component>("Probe"); },
+         {"Lua class Test.Probe has the base Engine.Behaviour, its reflection entry Component"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        c.reflect();
+        EXPECT_EQ(DisagreementsAbout("Test.Probe"), c.expected);
+    }
+
+    ASSERT_TRUE((engine::lua::RegisterClass<LuaOnly, engine::Behaviour>(*lua, "Test", "LuaOnly", kNoMembers)));
+    EXPECT_EQ(DisagreementsAbout("Test.LuaOnly"), std::vector<std::string>{"Lua class Test.LuaOnly has no reflection entry"});
+    engine::TypeRegistry::Register<LuaOnly, engine::Behaviour>("TestLuaOnly");
+    EXPECT_EQ(DisagreementsAbout("Test.LuaOnly"), std::vector<std::string>{"Lua class Test.LuaOnly is reflected as TestLuaOnly"});
 }
 
 }  // namespace

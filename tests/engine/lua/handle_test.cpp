@@ -11,7 +11,7 @@ using hub::test::Probe;
 class Handles : public hub::test::LuaFixture {
 protected:
     void SetUp() override {
-        engine::TypeRegistry::Register<Probe>("Probe");
+        engine::TypeRegistry::Register<Probe, engine::Behaviour>("Probe");
         object = &engine::SceneObject::Create("box");
         probe = &object->AddComponent<Probe>();
         lua->Globals().Set("object", object);

@@ -24,11 +24,6 @@ protected:
         WriteFile(serverRoot / "note.kbnd", AsString(bytes));
         WriteFile(temp / "content" / "junk.kbnd", "this is not a pack");
     }
-    void TearDown() override {
-        AssetPack::UnloadAllAssetPacks(true);
-        engine::AssetStore::DestroyAll();
-        NetworkFixture::TearDown();
-    }
     void Wait(AssetPackRequest& request) { ASSERT_TRUE(PumpUntil([&] { return request.IsDone(); })); }
 
     std::vector<std::byte> bytes;

@@ -28,9 +28,8 @@ protected:
                    {"outside.txt", "not reachable with .."}});
     }
     void TearDown() override {
-        BuiltinResources::UnloadAll();
-        BuiltinResources::SetRoot({});
         PlayerFixture::TearDown();
+        BuiltinResources::SetRoot({});
     }
 };
 

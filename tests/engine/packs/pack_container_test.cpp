@@ -38,11 +38,6 @@ protected:
         });
         bytes = BuildPack(temp / "src", "kinds.kbnd", "mainapp", catalog);
     }
-    void TearDown() override {
-        AssetPack::UnloadAllAssetPacks(true);
-        AssetStore::DestroyAll();
-        PlayerFixture::TearDown();
-    }
     AssetPack* Load() {
         std::string error;
         AssetPack* pack = AssetPack::LoadFromMemory(bytes, "kinds.kbnd", &error);

@@ -22,11 +22,6 @@ std::string Template(const std::string& root) {
 class TemplateTest : public PlayerFixture {
 protected:
     TemplateTest() { RegisterProbeTypes(); }
-    void TearDown() override {
-        AssetPack::UnloadAllAssetPacks(true);
-        engine::AssetStore::DestroyAll();
-        PlayerFixture::TearDown();
-    }
 
     // "shared.kbnd" with a sheet holding the sprite "star", and "panel.kbnd" that depends on it.
     void BuildPacks(const std::string& panelTemplate) {
