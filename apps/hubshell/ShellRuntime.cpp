@@ -65,7 +65,7 @@ ShellRuntime::ShellRuntime(ShellOptions options) : options_(std::move(options)) 
 
     player_ = std::make_unique<engine::Player>();
     requests_ = std::make_unique<engine::net::RequestEngine>();
-    player_->AddHook(engine::FramePhase::Messages, [this] { requests_->Pump(); });
+    pumpHook_ = player_->AddHook(engine::FramePhase::Messages, engine::hook_order::kTransfers, [this] { requests_->Pump(); });
     StartDevice();
 }
 

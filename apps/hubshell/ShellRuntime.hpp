@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/hubshell/ShellOptions.hpp"
+#include "engine/core/HookSlot.hpp"
 
 #include <functional>
 #include <memory>
@@ -53,6 +54,7 @@ private:
     ShellOptions options_;
     std::unique_ptr<engine::Player> player_;
     std::unique_ptr<engine::net::RequestEngine> requests_;
+    engine::HookSlot pumpHook_;
     std::unique_ptr<engine::native::sim::SimulatedDevice> device_;
     int frames_ = 0;
 };
