@@ -1,5 +1,7 @@
 #include "distribution/ZipUtility.hpp"
 
+#include "distribution/FileDescriptor.hpp"
+#include "distribution/ReplacedFiles.hpp"
 #include "distribution/WholeEntryReader.hpp"
 #include "engine/core/Log.hpp"
 
@@ -107,37 +109,15 @@ bool IsWithin(const fs::path& root, const fs::path& candidate) {
     return std::mismatch(root.begin(), root.end(), candidate.begin(), candidate.end()).first == root.end();
 }
 
-// Owns an open file descriptor.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.Release()) {}
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-        if (this != &other) {
-            if (fd_ >= 0) ::close(fd_);
-            fd_ = other.Release();
-        }
-        return *this;
-    }
-    int Get() const { return fd_; }
-    int Release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
-
 // A new file in place of any old one. Unlinking first is much cheaper on ext4 than truncating,
 // which makes the file system flush the replacement's data when it is closed. What cannot be
 // unlinked (a folder, say) is opened the old way, which then gives the error.
-int CreateReplacing(const fs::path& target) {
+FileDescriptor CreateReplacing(const fs::path& target, ReplacedFiles& replaced) {
     int flags = kNewFileFlags;
-    if (::unlink(target.c_str()) != 0 && errno != ENOENT) flags = (flags & ~O_EXCL) | O_TRUNC;
-    int fd = ::open(target.c_str(), flags, 0644);
-    if (fd < 0) throw UnzipError("cannot create file " + Quoted(target) + ": " + std::strerror(errno));
-    return fd;
+    if (!replaced.Remove(target)) flags = (flags & ~O_EXCL) | O_TRUNC;
+    FileDescriptor file(::open(target.c_str(), flags, 0644));
+    if (file.Get() < 0) throw UnzipError("cannot create file " + Quoted(target) + ": " + std::strerror(errno));
+    return file;
 }
 
 // A file beside the target that takes the target's place on Replace(), or goes if it never does.
@@ -162,9 +142,9 @@ public:
     FileDescriptor& Descriptor() { return descriptor_; }
     const fs::path& Path() const { return path_; }
 
-    void Replace(const fs::path& target) {
-        // Unlinked first for the same reason as above: renaming over a file costs ext4 a flush.
-        if (::unlink(target.c_str()) != 0 && errno != ENOENT && errno != EISDIR) {
+    void Replace(const fs::path& target, ReplacedFiles& replaced) {
+        // Removed first for the same reason as above: renaming over a file costs ext4 a flush.
+        if (!replaced.Remove(target) && errno != EISDIR) {
             throw UnzipError("cannot replace file " + Quoted(target) + ": " + std::strerror(errno));
         }
         if (::rename(path_.c_str(), target.c_str()) != 0) {
@@ -215,7 +195,7 @@ private:
                              " (no folder for entry '" + std::string(name) + "')");
         }
         if (whole_.Fits(stat)) {
-            WriteFile(*target, whole_.Read(archive_, index, stat));
+            WriteFile(*target, whole_.Read(archive_, index, stat), replaced_);
         } else {
             StreamEntry(index, stat, *target);
         }
@@ -261,8 +241,8 @@ private:
     }
 
     // Writes checked content in place of whatever file was there.
-    static void WriteFile(const fs::path& target, std::span<const std::byte> content) {
-        FileDescriptor file(CreateReplacing(target));
+    static void WriteFile(const fs::path& target, std::span<const std::byte> content, ReplacedFiles& replaced) {
+        FileDescriptor file(CreateReplacing(target, replaced));
         while (!content.empty()) {
             const auto written = ::write(file.Get(), content.data(), content.size());
             if (written < 0 && errno == EINTR) continue;
@@ -312,13 +292,14 @@ private:
         if (std::fclose(out.release()) != 0) {
             throw UnzipError("cannot write file " + Quoted(partial.Path()) + ": " + std::strerror(errno));
         }
-        partial.Replace(target);
+        partial.Replace(target, replaced_);
     }
 
     zip_t* archive_;
     fs::path root_;
     UnzipCallback& callback_;
     WholeEntryReader whole_;
+    ReplacedFiles replaced_;
     std::vector<char> outputBuffer_;  // for streamed entries, made at the first
     std::unordered_set<std::string> folders_;  // folders inside the output folder that exist
 };

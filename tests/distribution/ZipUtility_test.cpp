@@ -99,6 +99,25 @@ TEST_P(ZipUtilityTest, WritesFoldersAndFilesOverwritingOldOnesAndKeepingOthers) 
     EXPECT_FALSE(log.Contains(kError));
 }
 
+// An old file is replaced by a new one, not rewritten: whoever else holds it (another link, a
+// reader) keeps the old content, whether the entry is inflated whole or streamed.
+TEST_P(ZipUtilityTest, ReplacesOldFilesInsteadOfRewritingThem) {
+    const auto big = RandomBytes(5000, 2);
+    for (std::size_t budget : {UnzipOptions{}.wholeEntryBudget, std::size_t{1024}}) {
+        SCOPED_TRACE(budget);
+        fs::remove_all(Out());
+        fs::remove(dir / "other-link");
+        WriteFile(Out() / "big.bin", "old content");
+        fs::create_hard_link(Out() / "big.bin", dir / "other-link");
+
+        test::WriteZip(Archive(), {{"big.bin", big}});
+        ASSERT_TRUE(Unzip(Archive(), nullptr, {}, UnzipOptions{.wholeEntryBudget = budget}));
+        EXPECT_EQ(ReadFile(Out() / "big.bin"), big);
+        EXPECT_EQ(ReadFile(dir / "other-link"), "old content");
+        EXPECT_THAT(ListFiles(Out()), ElementsAre("big.bin"));
+    }
+}
+
 TEST_P(ZipUtilityTest, SkipsEntriesThatWouldLeaveTheFolderAndWritesTheRest) {
     auto absolute = (dir / "absolute.txt").string();
     std::vector<ZipEntrySpec> hostile = {
