@@ -259,7 +259,7 @@ private:
     void StreamEntry(zip_uint64_t index, const zip_stat_t& stat, const fs::path& target) {
         const std::string name = stat.name;
         EntryPtr entry(zip_fopen_index(archive_, index, 0));
-        if (!entry) throw UnzipError("cannot read entry '" + std::string(name) + "': " + zip_strerror(archive_));
+        if (!entry) throw UnzipError("cannot read entry '" + name + "': " + zip_strerror(archive_));
         PartialFile partial(target);
         StreamPtr out(::fdopen(partial.Descriptor().Get(), "wb"));
         if (!out) throw UnzipError("cannot write file " + Quoted(partial.Path()) + ": " + std::strerror(errno));
