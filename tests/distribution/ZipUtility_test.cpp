@@ -118,6 +118,26 @@ TEST_P(ZipUtilityTest, ReplacesOldFilesInsteadOfRewritingThem) {
     }
 }
 
+std::size_t OpenFileCount() {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// Old files are closed off the extracting thread; every one of them is closed by the end.
+TEST_P(ZipUtilityTest, ReplacingAWholeInstallLeavesNoFileOpen) {
+    std::vector<ZipEntrySpec> entries;
+    for (int i = 0; i < 300; ++i) {
+        const auto name = "file" + std::to_string(i) + ".txt";
+        WriteFile(Out() / name, "old " + name);
+        entries.push_back({name, "new " + name});
+    }
+    const auto before = OpenFileCount();
+    ASSERT_TRUE(Unzip(entries));
+    EXPECT_EQ(OpenFileCount(), before);
+    EXPECT_EQ(ReadFile(Out() / "file0.txt"), "new file0.txt");
+    EXPECT_EQ(ReadFile(Out() / "file299.txt"), "new file299.txt");
+    EXPECT_EQ(ListFiles(Out()).size(), entries.size());
+}
+
 TEST_P(ZipUtilityTest, SkipsEntriesThatWouldLeaveTheFolderAndWritesTheRest) {
     auto absolute = (dir / "absolute.txt").string();
     std::vector<ZipEntrySpec> hostile = {
