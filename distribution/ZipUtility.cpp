@@ -1,10 +1,14 @@
 #include "distribution/ZipUtility.hpp"
 
+#include "distribution/FileDescriptor.hpp"
+#include "distribution/ReplacedFiles.hpp"
+#include "distribution/WholeEntryReader.hpp"
 #include "engine/core/Log.hpp"
 
 #include <zip.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,7 +21,10 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <span>
 #include <system_error>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace hub {
@@ -30,6 +37,7 @@ constexpr std::string_view kLogPrefix = "[ZipUtility.UnzipFile]: ";
 constexpr std::size_t kCopyBufferSize = 1024;
 // Writes are gathered in a larger stream buffer so the small copy chunks don't each cost a syscall.
 constexpr std::size_t kOutputBufferSize = 256 * 1024;
+constexpr int kNewFileFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
 
 struct ArchiveCloser {
     void operator()(zip_t* archive) const { zip_discard(archive); }
@@ -101,10 +109,61 @@ bool IsWithin(const fs::path& root, const fs::path& candidate) {
     return std::mismatch(root.begin(), root.end(), candidate.begin(), candidate.end()).first == root.end();
 }
 
+// A new file in place of any old one. Unlinking first is much cheaper on ext4 than truncating,
+// which makes the file system flush the replacement's data when it is closed. What cannot be
+// unlinked (a folder, say) is opened the old way, which then gives the error.
+FileDescriptor CreateReplacing(const fs::path& target, ReplacedFiles& replaced) {
+    int flags = kNewFileFlags;
+    if (!replaced.Remove(target)) flags = (flags & ~O_EXCL) | O_TRUNC;
+    FileDescriptor file(::open(target.c_str(), flags, 0644));
+    if (file.Get() < 0) throw UnzipError("cannot create file " + Quoted(target) + ": " + std::strerror(errno));
+    return file;
+}
+
+// A file beside the target that takes the target's place on Replace(), or goes if it never does.
+class PartialFile {
+public:
+    explicit PartialFile(const fs::path& target) : descriptor_(-1) {
+        for (int attempt = 0; descriptor_.Get() < 0; ++attempt) {
+            path_ = target;
+            path_ += attempt == 0 ? ".partial" : ".partial" + std::to_string(attempt);
+            descriptor_ = FileDescriptor(::open(path_.c_str(), kNewFileFlags, 0644));
+            if (descriptor_.Get() < 0 && (errno != EEXIST || attempt == 100)) {
+                throw UnzipError("cannot create file " + Quoted(path_) + ": " + std::strerror(errno));
+            }
+        }
+    }
+    ~PartialFile() {
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+    PartialFile(const PartialFile&) = delete;
+    PartialFile& operator=(const PartialFile&) = delete;
+
+    FileDescriptor& Descriptor() { return descriptor_; }
+    const fs::path& Path() const { return path_; }
+
+    void Replace(const fs::path& target, ReplacedFiles& replaced) {
+        // Removed first for the same reason as above: renaming over a file costs ext4 a flush.
+        if (!replaced.Remove(target) && errno != EISDIR) {
+            throw UnzipError("cannot replace file " + Quoted(target) + ": " + std::strerror(errno));
+        }
+        if (::rename(path_.c_str(), target.c_str()) != 0) {
+            throw UnzipError("cannot create file " + Quoted(target) + ": " + std::strerror(errno));
+        }
+        path_.clear();
+    }
+
+private:
+    fs::path path_;
+    FileDescriptor descriptor_;
+};
+
 class Extraction {
 public:
-    Extraction(zip_t* archive, const fs::path& root, UnzipCallback& callback)
-        : archive_(archive), root_(root), callback_(callback), outputBuffer_(kOutputBufferSize) {}
+    Extraction(zip_t* archive, const fs::path& root, UnzipCallback& callback, const UnzipOptions& options)
+        : archive_(archive), root_(root), callback_(callback), whole_(options.wholeEntryBudget) {
+        folders_.insert(root_.native());
+    }
 
     void Run() {
         auto count = zip_get_num_entries(archive_, 0);
@@ -131,12 +190,15 @@ private:
             if (error) throw UnzipError("cannot create folder " + Quoted(*target) + ": " + error.message());
             return;
         }
-        std::error_code error;
-        if (!fs::is_directory(target->parent_path(), error)) {
+        if (!IsKnownFolder(target->parent_path())) {
             throw UnzipError("Could not find a part of the path " + Quoted(*target) +
                              " (no folder for entry '" + std::string(name) + "')");
         }
-        WriteEntry(index, name, *target);
+        if (whole_.Fits(stat)) {
+            WriteFile(*target, whole_.Read(archive_, index, stat), replaced_);
+        } else {
+            StreamEntry(index, stat, *target);
+        }
         callback_.OnPostUnzip(entry);
     }
 
@@ -146,12 +208,30 @@ private:
         if (!relative) return Outside(name);
         if (relative->empty()) return std::nullopt;  // the output folder itself: nothing to do
         auto target = root_ / *relative;
-        // Links already in the folder must not lead the entry outside it either.
-        std::error_code error;
-        auto resolved = fs::weakly_canonical(target, error);
-        if (error) throw UnzipError("cannot resolve " + Quoted(target) + ": " + error.message());
-        if (!IsWithin(root_, resolved)) return Outside(name);
+        // Links already in the folder must not lead the entry outside it either. A folder
+        // checked once stays safe: extraction makes folders and files, never links.
+        if (!folders_.contains(target.parent_path().native()) && !IsWithinRoot(target.parent_path())) {
+            return Outside(name);
+        }
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && !IsWithinRoot(target)) return Outside(name);
         return target;
+    }
+
+    bool IsWithinRoot(const fs::path& path) const {
+        std::error_code error;
+        auto resolved = fs::weakly_canonical(path, error);
+        if (error) throw UnzipError("cannot resolve " + Quoted(path) + ": " + error.message());
+        return IsWithin(root_, resolved);
+    }
+
+    // Whether the folder (inside the output folder) exists; remembered once it does.
+    bool IsKnownFolder(const fs::path& folder) {
+        if (folders_.contains(folder.native())) return true;
+        std::error_code error;
+        if (!fs::is_directory(folder, error)) return false;
+        folders_.insert(folder.native());
+        return true;
     }
 
     static std::optional<fs::path> Outside(std::string_view name) {
@@ -160,41 +240,68 @@ private:
         return std::nullopt;
     }
 
-    void WriteEntry(zip_uint64_t index, std::string_view name, const fs::path& target) {
-        EntryPtr entry(zip_fopen_index(archive_, index, 0));
-        if (!entry) throw UnzipError("cannot read entry '" + std::string(name) + "': " + zip_strerror(archive_));
-
-        // No following of links: an existing link in place of the file is an error, not a detour.
-        int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0) throw UnzipError("cannot create file " + Quoted(target) + ": " + std::strerror(errno));
-        StreamPtr out(::fdopen(fd, "wb"));
-        if (!out) {
-            ::close(fd);
+    // Writes checked content in place of whatever file was there.
+    static void WriteFile(const fs::path& target, std::span<const std::byte> content, ReplacedFiles& replaced) {
+        FileDescriptor file(CreateReplacing(target, replaced));
+        while (!content.empty()) {
+            const auto written = ::write(file.Get(), content.data(), content.size());
+            if (written < 0 && errno == EINTR) continue;
+            if (written < 0) throw UnzipError("cannot write file " + Quoted(target) + ": " + std::strerror(errno));
+            content = content.subspan(static_cast<std::size_t>(written));
+        }
+        if (::close(file.Release()) != 0) {
             throw UnzipError("cannot write file " + Quoted(target) + ": " + std::strerror(errno));
         }
+    }
+
+    // Streams an entry too large to hold into a file beside the target, which replaces the
+    // target only once the whole entry was read and checked; a damaged entry leaves it as it was.
+    void StreamEntry(zip_uint64_t index, const zip_stat_t& stat, const fs::path& target) {
+        const std::string name = stat.name;
+        EntryPtr entry(zip_fopen_index(archive_, index, 0));
+        if (!entry) throw UnzipError("cannot read entry '" + name + "': " + zip_strerror(archive_));
+        PartialFile partial(target);
+        StreamPtr out(::fdopen(partial.Descriptor().Get(), "wb"));
+        if (!out) throw UnzipError("cannot write file " + Quoted(partial.Path()) + ": " + std::strerror(errno));
+        partial.Descriptor().Release();  // the stream owns it now
+        if (outputBuffer_.empty()) outputBuffer_.resize(kOutputBufferSize);
         std::setvbuf(out.get(), outputBuffer_.data(), _IOFBF, outputBuffer_.size());
 
+        // The reader checks the CRC but not the size of inflated data, so the copy counts it.
+        const bool sized = (stat.valid & ZIP_STAT_SIZE) != 0;
+        zip_uint64_t total = 0;
         std::array<char, kCopyBufferSize> buffer;
         for (;;) {
             auto read = zip_fread(entry.get(), buffer.data(), buffer.size());
-            if (read < 0) {
-                throw UnzipError("cannot read entry '" + std::string(name) + "': " + zip_file_strerror(entry.get()));
-            }
+            if (read < 0) throw UnzipError("cannot read entry '" + name + "': " + zip_file_strerror(entry.get()));
             if (read == 0) break;
             auto size = static_cast<std::size_t>(read);
+            total += size;
+            if (sized && total > stat.size) {
+                throw UnzipError("cannot read entry '" + name + "': its data is longer than the " +
+                                 std::to_string(stat.size) + " bytes its header gives");
+            }
             if (std::fwrite(buffer.data(), 1, size, out.get()) != size) {
-                throw UnzipError("cannot write file " + Quoted(target) + ": " + std::strerror(errno));
+                throw UnzipError("cannot write file " + Quoted(partial.Path()) + ": " + std::strerror(errno));
             }
         }
-        if (std::fclose(out.release()) != 0) {
-            throw UnzipError("cannot write file " + Quoted(target) + ": " + std::strerror(errno));
+        if (sized && total < stat.size) {
+            throw UnzipError("cannot read entry '" + name + "': its data is shorter than the " +
+                             std::to_string(stat.size) + " bytes its header gives");
         }
+        if (std::fclose(out.release()) != 0) {
+            throw UnzipError("cannot write file " + Quoted(partial.Path()) + ": " + std::strerror(errno));
+        }
+        partial.Replace(target, replaced_);
     }
 
     zip_t* archive_;
     fs::path root_;
     UnzipCallback& callback_;
-    std::vector<char> outputBuffer_;
+    WholeEntryReader whole_;
+    ReplacedFiles replaced_;
+    std::vector<char> outputBuffer_;  // for streamed entries, made at the first
+    std::unordered_set<std::string> folders_;  // folders inside the output folder that exist
 };
 
 void Fail(std::string_view description) { engine::Log::Error(std::string(kLogPrefix) + std::string(description)); }
@@ -211,7 +318,8 @@ bool Finish(UnzipCallback& callback, bool success) {
 }
 
 // Extracts an open archive; logs and gives false on any failure.
-bool Extract(zip_t* archive, std::string_view outputFolder, std::string_view password, UnzipCallback& callback) {
+bool Extract(zip_t* archive, std::string_view outputFolder, std::string_view password, UnzipCallback& callback,
+             const UnzipOptions& options) {
     try {
         fs::path root(outputFolder);
         std::error_code error;
@@ -222,7 +330,7 @@ bool Extract(zip_t* archive, std::string_view outputFolder, std::string_view pas
         if (!password.empty() && zip_set_default_password(archive, std::string(password).c_str()) != 0) {
             throw UnzipError(zip_strerror(archive));
         }
-        Extraction(archive, root, callback).Run();
+        Extraction(archive, root, callback, options).Run();
         return true;
     } catch (const std::exception& error) {
         Fail(error.what());
@@ -235,7 +343,7 @@ bool Extract(zip_t* archive, std::string_view outputFolder, std::string_view pas
 }  // namespace
 
 bool ZipUtility::UnzipFile(std::string_view archivePath, std::string_view outputFolder, std::string_view password,
-                           UnzipCallback* callback) {
+                           UnzipCallback* callback, const UnzipOptions& options) {
     UnzipCallback none;
     auto& hooks = callback ? *callback : none;
     if (archivePath.empty() || outputFolder.empty()) {
@@ -248,11 +356,11 @@ bool ZipUtility::UnzipFile(std::string_view archivePath, std::string_view output
         Fail(ErrorCodeText(code) + ": " + std::string(archivePath));
         return Finish(hooks, false);
     }
-    return Finish(hooks, Extract(archive.get(), outputFolder, password, hooks));
+    return Finish(hooks, Extract(archive.get(), outputFolder, password, hooks, options));
 }
 
 bool ZipUtility::UnzipFile(std::span<const std::byte> archiveBytes, std::string_view outputFolder,
-                           std::string_view password, UnzipCallback* callback) {
+                           std::string_view password, UnzipCallback* callback, const UnzipOptions& options) {
     UnzipCallback none;
     auto& hooks = callback ? *callback : none;
     if (outputFolder.empty()) {
@@ -275,7 +383,7 @@ bool ZipUtility::UnzipFile(std::span<const std::byte> archiveBytes, std::string_
         return Finish(hooks, false);
     }
     zip_error_fini(&error);
-    return Finish(hooks, Extract(archive.get(), outputFolder, password, hooks));
+    return Finish(hooks, Extract(archive.get(), outputFolder, password, hooks, options));
 }
 
 }  // namespace hub

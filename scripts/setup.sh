@@ -22,7 +22,7 @@ packages=(
   pkg-config cmake ninja-build g++
   libluajit-5.1-dev luajit lua-cjson-dev
   libsqlite3-dev
-  libzip-dev zipcmp zipmerge ziptool
+  libzip-dev zipcmp zipmerge ziptool libdeflate-dev
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
   nlohmann-json3-dev libpugixml-dev libstb-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev

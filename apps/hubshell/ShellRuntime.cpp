@@ -66,11 +66,12 @@ ShellRuntime::ShellRuntime(ShellOptions options) : options_(std::move(options)) 
     player_ = std::make_unique<engine::Player>();
     requests_ = std::make_unique<engine::net::RequestEngine>();
     if (logFile_) {
-        player_->AddHook(engine::FramePhase::Messages, [this] {
+        // Before anything else of the frame logs, so each line carries this frame's number.
+        logHook_ = player_->AddHook(engine::FramePhase::Messages, engine::hook_order::kLogFrame, [this] {
             logFile_->SetFrame(player_->Clock().frameCount, player_->Clock().time);
         });
     }
-    player_->AddHook(engine::FramePhase::Messages, [this] { requests_->Pump(); });
+    pumpHook_ = player_->AddHook(engine::FramePhase::Messages, engine::hook_order::kTransfers, [this] { requests_->Pump(); });
     StartDevice();
 }
 

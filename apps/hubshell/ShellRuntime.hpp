@@ -3,6 +3,7 @@
 #include "apps/hubshell/ErrorWatch.hpp"
 #include "apps/hubshell/LogFile.hpp"
 #include "apps/hubshell/ShellOptions.hpp"
+#include "engine/core/HookSlot.hpp"
 
 #include <functional>
 #include <memory>
@@ -61,6 +62,8 @@ private:
     std::unique_ptr<ErrorWatch> errors_;
     std::unique_ptr<engine::Player> player_;
     std::unique_ptr<engine::net::RequestEngine> requests_;
+    engine::HookSlot logHook_;
+    engine::HookSlot pumpHook_;
     std::unique_ptr<engine::native::sim::SimulatedDevice> device_;
     int frames_ = 0;
 };

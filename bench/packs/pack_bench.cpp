@@ -74,7 +74,7 @@ int Load(const fs::path& dir, int count, int maxLoading) {
     fs::create_directories(dir / "data");
     engine::Player player;
     engine::net::RequestEngine requests;
-    player.AddHook(engine::FramePhase::Messages, [&] { requests.Pump(); });
+    auto pump = player.AddHook(engine::FramePhase::Messages, engine::hook_order::kTransfers, [&] { requests.Pump(); });
     auto* manager = hub::AssetBundleManager::Instance();
     manager->maxLoadingCount = maxLoading;
     int answered = 0;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Times ZipUtility::UnzipFile against `unzip -o -q` on a generated archive of about 200 MB in
-# 2,000 files and prints the ratio and both peak memory figures.
+# Times ZipUtility::UnzipFile against `unzip -o -q` on a generated archive of about 320 MB of
+# content in 2,000 files, into an empty folder and over an existing install, and prints the
+# ratios and the peak memory figures.
 #   bench/zip/run.sh [build folder] [rounds]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"

@@ -1,11 +1,12 @@
-// Compares ZipUtility::UnzipFile with `unzip -o -q` on one generated archive.
+// Compares ZipUtility::UnzipFile with `unzip -o -q` on one generated archive, into an empty
+// folder and over an existing install of the same archive.
 //
 //   zip_bench generate <archive> [files] [average KiB]   write the test archive
-//   zip_bench extract <archive> <folder>                  run ZipUtility once (child of compare)
+//   zip_bench extract <archive> <folder> [budget KiB]     run ZipUtility once (child of compare)
 //   zip_bench compare <archive> <work folder> [rounds]    time both, alternating, in child processes
 //
 // Each run is a child process, so wall time and peak memory (ru_maxrss) are measured the same
-// way for both sides; the output folder is removed before every run.
+// way for both sides. Every run starts after a sync, so no run pays for the last one's writes.
 
 #include "distribution/ZipUtility.hpp"
 #include "engine/core/Log.hpp"
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -93,9 +95,11 @@ int Generate(const fs::path& archivePath, std::size_t files, std::size_t average
     return 0;
 }
 
-int Extract(const std::string& archive, const std::string& folder) {
+int Extract(const std::string& archive, const std::string& folder, std::optional<std::size_t> budgetKiB) {
     engine::Log::SetEcho(false);
-    bool ok = hub::ZipUtility::UnzipFile(archive, folder);
+    hub::UnzipOptions options;
+    if (budgetKiB) options.wholeEntryBudget = *budgetKiB * 1024;
+    bool ok = hub::ZipUtility::UnzipFile(archive, folder, {}, nullptr, options);
     if (!ok) std::fprintf(stderr, "ZipUtility.UnzipFile failed\n");
     return ok ? 0 : 1;
 }
@@ -132,6 +136,25 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// One timed run, after the disk has caught up with the previous ones.
+RunResult Timed(const std::vector<std::string>& args) {
+    ::sync();
+    auto result = RunChild(args);
+    if (!result.ok) throw std::runtime_error("a run of " + args[0] + " failed");
+    return result;
+}
+
+struct Side {
+    std::vector<double> empty, over;
+    long maxRssKiB = 0;
+
+    void Add(const RunResult& intoEmpty, const RunResult& overInstall) {
+        empty.push_back(intoEmpty.seconds);
+        over.push_back(overInstall.seconds);
+        maxRssKiB = std::max({maxRssKiB, intoEmpty.maxRssKiB, overInstall.maxRssKiB});
+    }
+};
+
 int Compare(const fs::path& archive, const fs::path& work, int rounds) {
     auto self = fs::read_symlink("/proc/self/exe").string();
     auto out = work / "out";
@@ -141,37 +164,49 @@ int Compare(const fs::path& archive, const fs::path& work, int rounds) {
         while (warm.read(buffer.data(), static_cast<std::streamsize>(buffer.size()))) {
         }
     }
-    std::vector<double> ours, theirs;
-    long oursRss = 0, theirsRss = 0;
+    const std::vector<std::string> ourRun = {self, "extract", archive.string(), out.string()};
+    const std::vector<std::string> theirRun = {"unzip", "-o", "-q", archive.string(), "-d", out.string()};
+    Side ours, theirs;
+    // Into an empty folder, then over what that run left: an existing install of the same archive.
+    auto twice = [&](const std::vector<std::string>& args, Side& side) {
+        fs::remove_all(out);
+        auto intoEmpty = Timed(args);
+        auto overInstall = Timed(args);
+        side.Add(intoEmpty, overInstall);
+    };
     for (int round = 0; round < rounds; ++round) {
-        fs::remove_all(out);
-        auto a = RunChild({self, "extract", archive.string(), out.string()});
-        fs::remove_all(out);
-        auto b = RunChild({"unzip", "-o", "-q", archive.string(), "-d", out.string()});
-        if (!a.ok || !b.ok) {
-            std::fprintf(stderr, "a run failed (ZipUtility %s, unzip %s)\n", a.ok ? "ok" : "failed", b.ok ? "ok" : "failed");
-            return 1;
+        if (round % 2 == 0) {
+            twice(ourRun, ours);
+            twice(theirRun, theirs);
+        } else {
+            twice(theirRun, theirs);
+            twice(ourRun, ours);
         }
-        std::printf("round %d: ZipUtility %.3f s (%ld KiB peak), unzip %.3f s (%ld KiB peak)\n", round + 1, a.seconds,
-                    a.maxRssKiB, b.seconds, b.maxRssKiB);
-        ours.push_back(a.seconds);
-        theirs.push_back(b.seconds);
-        oursRss = std::max(oursRss, a.maxRssKiB);
-        theirsRss = std::max(theirsRss, b.maxRssKiB);
+        std::printf("round %d: empty folder ZipUtility %.3f s, unzip %.3f s; over an install ZipUtility %.3f s, unzip %.3f s\n",
+                    round + 1, ours.empty.back(), theirs.empty.back(), ours.over.back(), theirs.over.back());
     }
     fs::remove_all(out);
-    auto ratio = Median(ours) / Median(theirs);
-    std::printf("median: ZipUtility %.3f s, unzip %.3f s, ratio %.2fx (goal <= 1.30x)\n", Median(ours), Median(theirs),
-                ratio);
-    std::printf("peak memory: ZipUtility %.1f MiB, unzip %.1f MiB, archive %.1f MiB\n", oursRss / 1024.0,
-                theirsRss / 1024.0, static_cast<double>(fs::file_size(archive)) / (1024.0 * 1024.0));
+    auto streamed = Timed({self, "extract", archive.string(), out.string(), "0"});
+    fs::remove_all(out);
+
+    std::printf("into an empty folder: ZipUtility %.3f s, unzip %.3f s, ratio %.2fx (goal <= 0.40x)\n",
+                Median(ours.empty), Median(theirs.empty), Median(ours.empty) / Median(theirs.empty));
+    std::printf("over an existing install: ZipUtility %.3f s, unzip %.3f s, ratio %.2fx (goal <= 0.40x)\n",
+                Median(ours.over), Median(theirs.over), Median(ours.over) / Median(theirs.over));
+    std::printf("ZipUtility over an install against into an empty folder: %.2fx\n",
+                Median(ours.over) / Median(ours.empty));
+    std::printf("peak memory: ZipUtility %.1f MiB (whole-entry budget %.1f MiB), unzip %.1f MiB, archive %.1f MiB\n",
+                ours.maxRssKiB / 1024.0, static_cast<double>(hub::UnzipOptions{}.wholeEntryBudget) / (1024.0 * 1024.0),
+                theirs.maxRssKiB / 1024.0, static_cast<double>(fs::file_size(archive)) / (1024.0 * 1024.0));
+    std::printf("every entry streamed (budget 0), once: %.3f s, peak memory %.1f MiB\n", streamed.seconds,
+                streamed.maxRssKiB / 1024.0);
     return 0;
 }
 
 int Usage() {
     std::fprintf(stderr,
                  "usage: zip_bench generate <archive> [files] [average KiB]\n"
-                 "       zip_bench extract <archive> <folder>\n"
+                 "       zip_bench extract <archive> <folder> [budget KiB]\n"
                  "       zip_bench compare <archive> <work folder> [rounds]\n");
     return 2;
 }
@@ -185,7 +220,9 @@ int main(int argc, char** argv) {
             return Generate(args[1], args.size() > 2 ? std::stoul(args[2]) : 2000,
                             args.size() > 3 ? std::stoul(args[3]) : 155);
         }
-        if (args.size() == 3 && args[0] == "extract") return Extract(args[1], args[2]);
+        if ((args.size() == 3 || args.size() == 4) && args[0] == "extract") {
+            return Extract(args[1], args[2], args.size() == 4 ? std::optional(std::stoul(args[3])) : std::nullopt);
+        }
         if (args.size() >= 3 && args[0] == "compare") {
             return Compare(args[1], args[2], args.size() > 3 ? std::stoi(args[3]) : 3);
         }

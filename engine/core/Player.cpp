@@ -40,7 +40,7 @@ std::vector<SceneObject*> Subtree(SceneObject& root) {
 
 }  // namespace
 
-Player::Player() : scenes_(std::make_unique<SceneManager>()) {
+Player::Player() : scenes_(std::make_unique<SceneManager>()), hooks_(std::make_shared<FrameHooks>()) {
     if (g_current) throw std::logic_error("only one Player may exist at a time");
     g_current = this;
 }
@@ -101,11 +101,7 @@ void Player::AdvanceClock(double dt) {
 }
 
 void Player::RunHooks(FramePhase phase) {
-    std::vector<std::function<void()>> due;
-    for (const auto& hook : hooks_) {
-        if (hook.phase == phase) due.push_back(hook.run);
-    }
-    for (auto& run : due) {
+    hooks_->Run(phase, [](const std::function<void()>& run) {
         try {
             run();
         } catch (const std::exception& e) {
@@ -113,7 +109,7 @@ void Player::RunHooks(FramePhase phase) {
         } catch (...) {
             Log::Exception("Frame hook failed with an unknown error");
         }
-    }
+    });
 }
 
 void Player::RunFixedSteps() {
@@ -151,18 +147,14 @@ void Player::RunStartSteps() {
 }
 
 void Player::CompactBehaviours() {
+    if (!behaviourRemoved_) return;
+    behaviourRemoved_ = false;
     std::erase(behaviours_, nullptr);
     for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = i;
 }
 
-Player::HookId Player::AddHook(FramePhase phase, std::function<void()> hook) {
-    auto id = nextHookId_++;
-    hooks_.push_back(Hook{id, phase, std::move(hook)});
-    return id;
-}
-
-void Player::RemoveHook(HookId id) {
-    std::erase_if(hooks_, [id](const Hook& hook) { return hook.id == id; });
+HookSlot Player::AddHook(FramePhase phase, int order, std::function<void()> hook) {
+    return HookSlot(hooks_, hooks_->Add(phase, order, std::move(hook)));
 }
 
 void Player::Destroy(SceneObject& object) {
@@ -242,6 +234,7 @@ void Player::RegisterBehaviour(Behaviour& behaviour) {
 void Player::UnregisterBehaviour(Behaviour& behaviour) {
     if (behaviour.slot_ < behaviours_.size() && behaviours_[behaviour.slot_] == &behaviour) {
         behaviours_[behaviour.slot_] = nullptr;
+        behaviourRemoved_ = true;
     }
     behaviour.slot_ = static_cast<std::size_t>(-1);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/FrameHooks.hpp"
+#include "engine/core/HookSlot.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/core/Time.hpp"
@@ -16,17 +18,6 @@ class Behaviour;
 class Component;
 class SceneManager;
 class SceneObject;
-
-// The points of a frame where other engine modules plug in, in frame order.
-enum class FramePhase {
-    Messages,      // queued callback messages and finished transfers
-    Input,
-    PhysicsWorld,  // once per fixed step, after physics-step behaviours and fixed-step routines
-    Contacts,      // once per fixed step, after the world step
-    Tweens,
-    Layout,        // UI layout and canvas pre-render
-    Draw,
-};
 
 // Owns the scenes, the behaviours' steps, routines, the clock and deferred destruction, and
 // runs one frame per Step(). One player exists at a time; Current() reaches it.
@@ -48,9 +39,10 @@ public:
     SceneManager& Scenes() { return *scenes_; }
     RoutineScheduler& Routines() { return routines_; }
 
-    using HookId = std::uint64_t;
-    HookId AddHook(FramePhase phase, std::function<void()> hook);
-    void RemoveHook(HookId id);
+    // Runs `hook` in every run of `phase`, by `order` (lower first, see hook_order) and among
+    // equal orders in the order added, until the returned slot goes.
+    [[nodiscard("the hook is removed when its slot goes")]] HookSlot AddHook(FramePhase phase, int order,
+                                                                            std::function<void()> hook);
 
     // Deferred: the object lives until the end of the frame.
     void Destroy(SceneObject& object);
@@ -82,21 +74,15 @@ private:
     void FlushDestroyQueue();
     void CompactBehaviours();
 
-    struct Hook {
-        HookId id;
-        FramePhase phase;
-        std::function<void()> run;
-    };
-
     FrameClock clock_;
     double fixedAccumulator_ = 0.0;
     std::unique_ptr<SceneManager> scenes_;
     RoutineScheduler routines_;
     std::vector<Behaviour*> behaviours_;  // null slots are compacted at the end of the frame
+    bool behaviourRemoved_ = false;       // whether there is a null slot to compact
     std::vector<InstanceId> pendingStarts_;
     std::vector<InstanceId> destroyQueue_;
-    std::vector<Hook> hooks_;
-    HookId nextHookId_ = 1;
+    std::shared_ptr<FrameHooks> hooks_;  // shared only so that slots can tell it is gone
     std::optional<int> quitCode_;
 };
 

@@ -415,16 +415,10 @@ void Runtime::DeliverOne(const CallbackMessage& message) {
 }
 
 void Runtime::AttachTo(Player& player) {
-    Detach();
-    player_ = &player;
-    hookId_ = player.AddHook(FramePhase::Messages, [this] { DeliverCallbacks(); });
+    callbackHook_ = player.AddHook(FramePhase::Messages, hook_order::kNativeCallbacks, [this] { DeliverCallbacks(); });
 }
 
-void Runtime::Detach() {
-    if (player_ && Player::Exists() && &Player::Current() == player_) player_->RemoveHook(hookId_);
-    player_ = nullptr;
-    hookId_ = 0;
-}
+void Runtime::Detach() { callbackHook_.Reset(); }
 
 Runtime::TickerId Runtime::AddTicker(std::function<void(const FrameClock&)> ticker) {
     auto id = nextTicker_++;

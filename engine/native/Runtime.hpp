@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/HookSlot.hpp"
 #include "engine/native/Arg.hpp"
 #include "engine/native/CallbackMessage.hpp"
 #include "engine/native/NativeClass.hpp"
@@ -126,8 +127,7 @@ private:
 
     std::vector<std::pair<TickerId, std::function<void(const FrameClock&)>>> tickers_;
     TickerId nextTicker_ = 1;
-    Player* player_ = nullptr;
-    std::uint64_t hookId_ = 0;
+    HookSlot callbackHook_;
 
     std::unique_ptr<Journal> journal_;
 };

@@ -7,8 +7,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -55,10 +57,13 @@ protected:
     fs::path Archive() const { return dir / "archive.zip"; }
     fs::path Out() const { return dir / "out"; }
 
-    bool Unzip(const fs::path& archive, UnzipCallback* callback = nullptr, std::string_view password = {}) {
-        if (GetParam() == Source::Path) return ZipUtility::UnzipFile(archive.string(), Out().string(), password, callback);
+    bool Unzip(const fs::path& archive, UnzipCallback* callback = nullptr, std::string_view password = {},
+               const UnzipOptions& options = {}) {
+        if (GetParam() == Source::Path) {
+            return ZipUtility::UnzipFile(archive.string(), Out().string(), password, callback, options);
+        }
         auto bytes = ReadFile(archive);
-        return ZipUtility::UnzipFile(std::as_bytes(std::span(bytes)), Out().string(), password, callback);
+        return ZipUtility::UnzipFile(std::as_bytes(std::span(bytes)), Out().string(), password, callback, options);
     }
     bool Unzip(const std::vector<ZipEntrySpec>& entries, UnzipCallback* callback = nullptr) {
         test::WriteZip(Archive(), entries);
@@ -92,6 +97,45 @@ TEST_P(ZipUtilityTest, WritesFoldersAndFilesOverwritingOldOnesAndKeepingOthers) 
     EXPECT_THAT(callback.post, ElementsAre("a/b.txt", "a/c/big.bin", "empty.txt", "资源/图片.txt"));
     EXPECT_THAT(callback.finished, ElementsAre(true));
     EXPECT_FALSE(log.Contains(kError));
+}
+
+// An old file is replaced by a new one, not rewritten: whoever else holds it (another link, a
+// reader) keeps the old content, whether the entry is inflated whole or streamed.
+TEST_P(ZipUtilityTest, ReplacesOldFilesInsteadOfRewritingThem) {
+    const auto big = RandomBytes(5000, 2);
+    for (std::size_t budget : {UnzipOptions{}.wholeEntryBudget, std::size_t{1024}}) {
+        SCOPED_TRACE(budget);
+        fs::remove_all(Out());
+        fs::remove(dir / "other-link");
+        WriteFile(Out() / "big.bin", "old content");
+        fs::create_hard_link(Out() / "big.bin", dir / "other-link");
+
+        test::WriteZip(Archive(), {{"big.bin", big}});
+        ASSERT_TRUE(Unzip(Archive(), nullptr, {}, UnzipOptions{.wholeEntryBudget = budget}));
+        EXPECT_EQ(ReadFile(Out() / "big.bin"), big);
+        EXPECT_EQ(ReadFile(dir / "other-link"), "old content");
+        EXPECT_THAT(ListFiles(Out()), ElementsAre("big.bin"));
+    }
+}
+
+std::size_t OpenFileCount() {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// Old files are closed off the extracting thread; every one of them is closed by the end.
+TEST_P(ZipUtilityTest, ReplacingAWholeInstallLeavesNoFileOpen) {
+    std::vector<ZipEntrySpec> entries;
+    for (int i = 0; i < 300; ++i) {
+        const auto name = "file" + std::to_string(i) + ".txt";
+        WriteFile(Out() / name, "old " + name);
+        entries.push_back({name, "new " + name});
+    }
+    const auto before = OpenFileCount();
+    ASSERT_TRUE(Unzip(entries));
+    EXPECT_EQ(OpenFileCount(), before);
+    EXPECT_EQ(ReadFile(Out() / "file0.txt"), "new file0.txt");
+    EXPECT_EQ(ReadFile(Out() / "file299.txt"), "new file299.txt");
+    EXPECT_EQ(ListFiles(Out()).size(), entries.size());
 }
 
 TEST_P(ZipUtilityTest, SkipsEntriesThatWouldLeaveTheFolderAndWritesTheRest) {
@@ -244,6 +288,100 @@ TEST_P(ZipUtilityTest, DamagedArchivesFailWithALogLine) {
         }
         if (!written.empty()) {
             EXPECT_EQ(ReadFile(Out() / "first.txt"), "AAAA");
+        }
+    }
+}
+
+// Header fields of an entry, as offsets from its CRC-32 in the local and the central header.
+enum class Field : std::size_t { Crc = 0, CompressedSize = 4, UncompressedSize = 8 };
+
+std::uint32_t ReadU32(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value |= std::uint32_t(static_cast<unsigned char>(bytes.at(at + i))) << (8 * i);
+    return value;
+}
+
+void WriteU32(std::string& bytes, std::size_t at, std::uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// Where the headers of the named entry keep their CRC-32: the local header first, then the central one.
+std::vector<std::size_t> CrcOffsets(const std::string& zip, std::string_view name) {
+    struct Header {
+        std::string_view signature;
+        std::size_t crc, nameLength, name;
+    };
+    std::vector<std::size_t> found;
+    for (auto header : {Header{"PK\x03\x04", 14, 26, 30}, Header{"PK\x01\x02", 16, 28, 46}}) {
+        for (auto at = zip.find(header.signature); at != std::string::npos; at = zip.find(header.signature, at + 1)) {
+            auto length = ReadU32(zip, at + header.nameLength) & 0xFFFF;
+            if (zip.compare(at + header.name, length, name) == 0 && length == name.size()) found.push_back(at + header.crc);
+        }
+    }
+    return found;
+}
+
+// The same field of both headers of the entry, moved by `delta`, so the archive lies consistently.
+std::string WithChangedHeaders(std::string zip, std::string_view name, Field field, int delta) {
+    auto offsets = CrcOffsets(zip, name);
+    if (offsets.size() != 2) throw std::runtime_error("entry headers not found: " + std::string(name));
+    for (auto at : offsets) {
+        at += static_cast<std::size_t>(field);
+        WriteU32(zip, at, ReadU32(zip, at) + static_cast<std::uint32_t>(delta));
+    }
+    return zip;
+}
+
+std::uint16_t MethodOf(const std::string& zip, std::string_view name) {
+    return static_cast<std::uint16_t>(ReadU32(zip, CrcOffsets(zip, name).front() - 6) & 0xFFFF);
+}
+
+// Entries small enough are inflated whole and larger ones stream; both check the data against
+// the header the same way, and a damaged entry leaves the old file of its name alone.
+TEST_P(ZipUtilityTest, EntryDataMustMatchItsHeaderWholeOrStreamed) {
+    std::string content;
+    for (int i = 0; content.size() < 6000; ++i) content += "line " + std::to_string(i * 7919 % 1000) + " of the pack\n";
+    content += RandomBytes(500, 3);
+    struct Damage {
+        std::string label;
+        Field field;
+        int delta;
+    };
+    const std::vector<Damage> damages = {
+        {"intact", Field::Crc, 0},
+        {"CRC mismatch", Field::Crc, 1},
+        {"size says more than the data holds", Field::UncompressedSize, 1},
+        {"size says less than the data holds", Field::UncompressedSize, -1},
+        {"compressed size cuts the data short", Field::CompressedSize, -16},
+    };
+    struct Path {
+        std::string label;
+        std::size_t budget;
+    };
+    const std::vector<Path> paths = {{"whole", UnzipOptions{}.wholeEntryBudget}, {"streamed", 1024}};
+    for (bool store : {false, true}) {
+        const auto good = test::ZipBytes({{"first.txt", "1"}, {"victim.bin", content}, {"last.txt", "3"}},
+                                         ZipOptions{.store = store, .password = {}});
+        ASSERT_EQ(MethodOf(good, "victim.bin"), store ? 0 : 8);
+        for (const auto& path : paths) {
+            for (const auto& damage : damages) {
+                SCOPED_TRACE((store ? "stored, " : "deflated, ") + path.label + ", " + damage.label);
+                const bool intact = damage.delta == 0;
+                fs::remove_all(Out());
+                WriteFile(Out() / "victim.bin", "the old file");
+                WriteFile(Archive(), WithChangedHeaders(good, "victim.bin", damage.field, damage.delta));
+                log.Clear();
+                RecordingCallback callback;
+
+                EXPECT_EQ(Unzip(Archive(), &callback, {}, UnzipOptions{.wholeEntryBudget = path.budget}), intact);
+                EXPECT_THAT(callback.finished, ElementsAre(intact));
+                EXPECT_EQ(ReadFile(Out() / "victim.bin"), intact ? content : "the old file");
+                const std::vector<std::string> all = {"first.txt", "last.txt", "victim.bin"};
+                const std::vector<std::string> upToTheDamage = {"first.txt", "victim.bin"};
+                EXPECT_EQ(ListFiles(Out()), intact ? all : upToTheDamage);
+                EXPECT_EQ(log.Contains(engine::LogType::Error, std::string(kError) + "cannot read entry 'victim.bin'"),
+                          !intact);
+            }
         }
     }
 }

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
 
     engine::Player player;
     engine::net::RequestEngine requests;
-    player.AddHook(engine::FramePhase::Messages, [&] { requests.Pump(); });
+    auto pump = player.AddHook(engine::FramePhase::Messages, engine::hook_order::kTransfers, [&] { requests.Pump(); });
     auto profile = engine::native::sim::DeviceProfile::Default();
     profile.serverList = std::string(R"({"urls":[{"url":")") + argv[2] + R"("}],"test_urls":[]})";
     engine::native::sim::SimulatedDevice device(profile);

@@ -17,7 +17,8 @@ protected:
         : serverRoot((std::filesystem::create_directories(temp / "server"), temp / "server")),
           server(std::make_unique<ContentServer>(serverRoot)),
           requests(std::make_unique<engine::net::RequestEngine>()) {
-        player->AddHook(engine::FramePhase::Messages, [this] { requests->Pump(); });
+        pumpHook = player->AddHook(engine::FramePhase::Messages, engine::hook_order::kTransfers,
+                                   [this] { requests->Pump(); });
     }
 
     void TearDown() override {
@@ -40,6 +41,7 @@ protected:
     std::filesystem::path serverRoot;
     std::unique_ptr<ContentServer> server;
     std::unique_ptr<engine::net::RequestEngine> requests;
+    engine::HookSlot pumpHook;
 };
 
 }  // namespace hub::test

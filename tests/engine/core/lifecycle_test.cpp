@@ -196,7 +196,7 @@ TEST_F(Lifecycle, AnythingThrownByAStepOrAMessageIsLoggedAndTheFrameGoesOn) {
     engine::TypeRegistry::Register<OddThrower>("TestOddThrower").Method("Odd", &OddThrower::Odd);
     engine::SceneObject::Create("odd").AddComponent<OddThrower>();
     auto& good = engine::SceneObject::Create("good").AddComponent<Recorder>();
-    player->AddHook(engine::FramePhase::Tweens, [] { throw 3; });
+    auto hook = player->AddHook(engine::FramePhase::Tweens, engine::hook_order::kDefault, [] { throw 3; });
     ASSERT_NO_THROW(Frames(2));
     EXPECT_EQ(good.frames, 2);
     EXPECT_EQ(log.Count("OnFrameStep of odd failed with an unknown error"), 2u);

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <thread>
 
 namespace {
@@ -165,6 +166,31 @@ TEST_F(CallbackTest, TickersRunBeforeDeliveryInTheSameFrame) {
     runtime.RemoveTicker(id);
     Frames(1);
     EXPECT_EQ(ticks, 1);
+}
+
+TEST(CallbackHook, ANewPlayerAtTheAddressOfAGoneOneKeepsItsOwnHooksAndGetsTheRuntimes) {
+    engine::Log::SetEcho(false);
+    engine::LogCapture log;
+    std::optional<engine::Player> player(std::in_place);
+    const engine::Player* first = &*player;
+    engine::native::Runtime runtime;  // attaches to the first player
+    player.reset();
+    player.emplace();
+    ASSERT_EQ(&*player, first);
+    int mine = 0;
+    auto hook = player->AddHook(engine::FramePhase::Messages, engine::hook_order::kDefault, [&] { ++mine; });
+
+    runtime.AttachTo(*player);
+    runtime.SendCallback(CallbackMessage{"nobody", "OnPing", ""});
+    player->Step(1.0 / 60.0);
+    EXPECT_EQ(mine, 1);
+    EXPECT_EQ(runtime.PendingCallbacks(), 0u);  // delivered (and dropped: there is no such object)
+
+    runtime.Detach();
+    runtime.SendCallback(CallbackMessage{"nobody", "OnPing", ""});
+    player->Step(1.0 / 60.0);
+    EXPECT_EQ(mine, 2);
+    EXPECT_EQ(runtime.PendingCallbacks(), 1u);
 }
 
 }  // namespace

@@ -83,8 +83,9 @@ TEST_F(AssetStoreTest, ThePlayersEndReleasesEveryAssetWhileWhatItOwnsStillStands
     std::vector<std::string> events;
     auto device = std::make_shared<StandInDevice>(events);
     AssetStore::Add(std::make_unique<DeviceAsset>(device, events));
-    // The player owns the device as a drawing back-end would: through its draw hook.
-    player->AddHook(engine::FramePhase::Draw, [device] { (void)device; });
+    // The player owns the device as a drawing back-end would: through its draw hook, whose
+    // function lives in the player's hook table until the player goes.
+    const auto drawHook = player->AddHook(engine::FramePhase::Draw, engine::hook_order::kDefault, [device] { (void)device; });
     device.reset();
     Frames(1);
 
