@@ -73,6 +73,9 @@ public:
     std::size_t RunningCount() const { return _currItems.size(); }
 
     void OnFrameStep() override;
+    // Queued assets hold their group through their callbacks and the group holds them: the
+    // queue lets go of both, or a group still queued at the end would never be freed.
+    void OnDestroyed() override;
 
 protected:
     void OnManagerCreate() override;
