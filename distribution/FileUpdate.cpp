@@ -21,21 +21,21 @@ bool SameDigest(std::string_view actual, std::string_view expected) {
 }
 
 bool NeedsFetching(const std::map<std::string, std::string>& stored, const FileList::Entry& entry, const fs::path& local) {
-    std::error_code error;
     const auto known = stored.find(entry.path);
-    return !fs::exists(local, error) || known == stored.end() || known->second != entry.hash;
+    if (known == stored.end() || known->second != entry.hash) return true;
+    std::error_code error;
+    return !fs::exists(local, error);  // only a file the list knows needs the look
 }
 
 // Replaces the target with one rename: there is no moment without a file at the target.
 bool MoveIntoPlace(const FileChange& change) {
     std::error_code error;
-    if (!fs::is_regular_file(change.temporary, error)) {
-        Log::Error("AppUpdateAndDownload>> cannot move " + change.temporary.string() + ": the fetched file is missing");
-        return false;
-    }
-    // An empty folder in the way goes, as it always did; anything else in it stays and the move fails.
-    if (fs::is_directory(change.target, error)) fs::remove(change.target, error);
     fs::rename(change.temporary, change.target, error);
+    if (error == std::errc::is_a_directory) {
+        // An empty folder in the way goes, as it always did; one with anything in it stays.
+        std::error_code ignored;
+        if (fs::remove(change.target, ignored)) fs::rename(change.temporary, change.target, error);
+    }
     if (error) {
         Log::Error("AppUpdateAndDownload>> cannot move " + change.temporary.string() + ": " + error.message());
         return false;
