@@ -450,7 +450,7 @@ engine::Routine AppUpdateAndDownloader::UpdateRoutine(std::string app, std::int3
     const FileList serverList = FileList::Parse(body->Text(), listAddress);
     _request.reset();
 
-    const std::vector<FileChange> changes = FileUpdate::Changes(stored, serverList, Persistent());
+    std::vector<FileChange> changes = FileUpdate::Changes(stored, serverList, Persistent());
     if (app != MAINAPP && changes.size() > 30) {
         DownloadSonApp(app, version);
         co_return;
@@ -484,6 +484,8 @@ engine::Routine AppUpdateAndDownloader::UpdateRoutine(std::string app, std::int3
     engine::WaitUntil groupEnded([watched] { return watched->loaded || watched->failed; });
     co_await groupEnded;
 
+    // The queue digested each file as it arrived; the group is the changes in reverse.
+    for (std::size_t i = 0; i < group.size(); ++i) changes[changes.size() - 1 - i].fetchedMd5 = group[i]->SavedMd5();
     // Nothing is moved unless every file arrived whole, and the list only once all are in place.
     const bool committed = !outcome->failed && FileUpdate::Verify(changes) &&
                            FileUpdate::Commit(changes, PersistentPath(app + ".txt"), serverList.Text());

@@ -162,6 +162,7 @@ engine::Routine DownloadSingleFiles::Item::Download() {
     // Writing a target that already exists replaces it: the bytes just fetched are the news.
     const bool saved = !_downloader->isError() && _downloader->SaveTo(fs::path(asset->LocalFile()), writeProblem);
     const std::string failure = saved ? std::string() : Failure(*_downloader, writeProblem);
+    if (saved) asset->SetSavedMd5(_downloader->SavedMd5());
     _downloader->Dispose();
     if (!saved) {
         engine::Log::Error("DownloadSingleFiles>> error:" + asset->LocalFile() + failure);

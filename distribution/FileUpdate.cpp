@@ -69,7 +69,8 @@ bool FileUpdate::Verify(std::span<const FileChange> changes) {
     bool whole = true;
     for (const auto& change : changes) {
         if (!IsMd5Hash(change.hash)) continue;
-        const std::string actual = Util::md5file(change.temporary.string());
+        const std::string actual =
+            change.fetchedMd5.empty() ? Util::md5file(change.temporary.string()) : change.fetchedMd5;
         if (actual.empty() || !SameDigest(actual, change.hash)) {
             Log::Error("AppUpdateAndDownload>> damaged download (MD5 mismatch): " + change.target.string());
             std::error_code ignored;

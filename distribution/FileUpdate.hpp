@@ -21,6 +21,7 @@ struct FileChange {
     std::string hash;
     std::filesystem::path target;
     std::filesystem::path temporary;
+    std::string fetchedMd5;  // the digest of the fetched bytes when known; else the file is read
 };
 
 // The file-system half of an app update, apart from any transfer: which files a server list
@@ -34,8 +35,8 @@ public:
     static std::vector<FileChange> Changes(const std::map<std::string, std::string>& stored, const FileList& serverList,
                                            const std::filesystem::path& dataFolder);
 
-    // Checks every fetched file whose hash is an MD5 digest; a file that does not match is
-    // deleted. False when any did not match.
+    // Checks every fetched file whose hash is an MD5 digest (from `fetchedMd5`, or by reading
+    // the file); a file that does not match is deleted. False when any did not match.
     static bool Verify(std::span<const FileChange> changes);
 
     // Moves every fetched file over its target (one rename each, so a target is always the old

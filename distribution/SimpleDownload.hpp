@@ -34,6 +34,8 @@ public:
     bool IsLoading() const { return _isLoading; }
     // Writes the body to `path` (see SpoolingHandler::SaveTo). Before Dispose() only.
     bool SaveTo(const std::filesystem::path& path, std::string& error);
+    // The MD5 digest of what SaveTo wrote; empty before, or once disposed.
+    std::string SavedMd5() const { return buffer_ ? buffer_->SavedMd5() : std::string(); }
 
     // What went wrong, for the log: the address, the status seen and the transfer's error.
     const std::string& Url() const { return _request->Url(); }

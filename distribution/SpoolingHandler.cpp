@@ -57,6 +57,7 @@ void SpoolingHandler::ReceiveContentLength(std::uint64_t length) {
 }
 
 bool SpoolingHandler::ReceiveData(std::span<const std::byte> chunk) {
+    digest_.Update(chunk);  // a check of the saved file need not read it back
     if (!spooling_ && !spoolFile_.empty() && memory_.size() + chunk.size() > threshold_ && !StartSpooling()) return false;
     if (spooling_) return Spool(chunk);
     memory_.insert(memory_.end(), chunk.begin(), chunk.end());
@@ -119,6 +120,7 @@ bool SpoolingHandler::SaveTo(const fs::path& path, std::string& error) {
         }
         spooling_ = false;
         created_ = false;
+        savedMd5_ = digest_.Finish();
         return true;
     }
     const int fd = OpenForWriting(path);
@@ -133,6 +135,7 @@ bool SpoolingHandler::SaveTo(const fs::path& path, std::string& error) {
         error = SystemError("cannot write", path);
         return false;
     }
+    if (written) savedMd5_ = digest_.Finish();
     return written;
 }
 

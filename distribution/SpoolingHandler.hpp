@@ -1,5 +1,6 @@
 #pragma once
 
+#include "distribution/Md5Digest.hpp"
 #include "engine/net/ReceiveHandler.hpp"
 
 #include <cstddef>
@@ -30,6 +31,8 @@ public:
     bool Spooled() const { return spooling_; }
     // Why the spool file could not be written; empty when nothing went wrong.
     const std::string& WriteError() const { return writeError_; }
+    // The MD5 digest of the body, once SaveTo succeeded; empty before.
+    const std::string& SavedMd5() const { return savedMd5_; }
 
     // Writes the body to `path`, replacing a file there, and checks that it reached the disk
     // (a full disk may only show when the file is closed). On failure `error` says why; a
@@ -49,6 +52,8 @@ private:
     bool spooling_ = false;
     bool created_ = false;  // the spool file is ours to delete
     std::string writeError_;
+    Md5Digest digest_;
+    std::string savedMd5_;
 };
 
 }  // namespace hub

@@ -82,6 +82,14 @@ TEST_F(FileUpdateTest, VerifyDeletesAFileThatDoesNotMatchItsDigestAndIgnoresOpaq
     EXPECT_FALSE(FileUpdate::Verify(withBad));
     EXPECT_FALSE(fs::exists(bad.temporary));
     EXPECT_TRUE(fs::exists(good.temporary));
+
+    // A digest taken as the bytes arrived stands for the file.
+    auto digested = Fetched("digested", "digested");
+    digested.fetchedMd5 = hub::Util::md5("digested");
+    auto misdigested = Fetched("misdigested", "misdigested");
+    misdigested.fetchedMd5 = hub::Util::md5("something else");
+    EXPECT_TRUE(FileUpdate::Verify(std::vector<FileChange>{digested}));
+    EXPECT_FALSE(FileUpdate::Verify(std::vector<FileChange>{misdigested}));
 }
 
 TEST_F(FileUpdateTest, CommitReplacesEveryTargetThenWritesTheList) {

@@ -4,6 +4,7 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/Transform.hpp"
+#include "shell/Util.hpp"
 #include "tests/support/NetworkFixture.hpp"
 
 #include <gmock/gmock.h>
@@ -191,6 +192,7 @@ TEST_F(QueueTest, AGroupReportsProgressPerFileAndLoadsOnce) {
     EXPECT_THAT(progress, ::testing::ElementsAre(::testing::FloatEq(1.0f / 3.0f), ::testing::FloatEq(2.0f / 3.0f), ::testing::FloatEq(1.0f)));
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(ReadFile(temp / "out" / "b.txt"), "body of b.txt");
+    EXPECT_EQ(group[1]->SavedMd5(), hub::Util::md5("body of b.txt"));
     EXPECT_TRUE(log.Contains("DownloadSingleFiles>> start load:" + (temp / "out" / "a.txt").string()));
     EXPECT_TRUE(log.Contains("DownloadSingleFiles>> success:" + (temp / "out" / "a.txt").string()));
     Frames(2);
@@ -329,9 +331,11 @@ TEST_F(QueueTest, ALargeFileGoesToDiskAsItArrivesAndAFailedOneLeavesTheTargetAsI
     WriteFile(serverRoot / "broken.bin", body);
     server->SetFault("/broken.bin", Fault{.closeAfter = 2 * 1024 * 1024});
     WriteFile(temp / "out" / "broken.bin", "installed");
-    Load({Asset("large.bin")});
+    const auto large = Asset("large.bin");
+    Load({large});
     ASSERT_TRUE(PumpUntil([&] { return loaded == 1; }));
     EXPECT_TRUE(ReadFile(temp / "out" / "large.bin") == body);
+    EXPECT_EQ(large->SavedMd5(), hub::Util::md5(body));
     Load({Asset("broken.bin")});
     ASSERT_TRUE(PumpUntil([&] { return failed == 1; }));
     Frames(2);
