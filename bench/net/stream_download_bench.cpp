@@ -74,7 +74,8 @@ Result StreamThroughPlayer(const std::string& url, const fs::path& target, bool 
     }
     const bool ok = !request.IsError() && request.Progress() >= 1.0f;
     request.Dispose();  // the file is complete on disk only now
-    return {Since(start), ok};
+    const double seconds = Since(start);
+    return {seconds, ok};
 }
 
 // One large entry of an update list through the download queue (held in memory before it
@@ -129,7 +130,8 @@ long PeakGrowthKb(Work work) {
     ResetPeak();
     const long before = CurrentRssKb();
     work();
-    return PeakRssKb() - before;
+    // The kernel's counters lag by a few pages; a drop is no growth.
+    return std::max(0L, PeakRssKb() - before);
 }
 
 bool SameFile(const fs::path& a, const fs::path& b) {
