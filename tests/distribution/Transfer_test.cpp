@@ -343,6 +343,14 @@ TEST_F(QueueTest, ALargeFileGoesToDiskAsItArrivesAndAFailedOneLeavesTheTargetAsI
     for (const auto& entry : fs::directory_iterator(temp / "out")) {
         EXPECT_FALSE(entry.path().string().ends_with(".part")) << "left behind: " << entry.path();
     }
+
+    // A file stands where the folder should be: the spool file cannot be made.
+    WriteFile(temp / "blocker", "a file");
+    const auto blocked = std::make_shared<DownloadSingleFiles::Asset>(server->Url("/large.bin"), (temp / "blocker" / "x").string());
+    Load({blocked});
+    ASSERT_TRUE(PumpUntil([&] { return failed == 2; }));
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "cannot create " + (temp / "blocker" / "x.part").string()));
+    EXPECT_EQ(ReadFile(temp / "blocker"), "a file");
 }
 
 TEST_F(QueueTest, AFewThousandQueuedFilesAllArrive) {
