@@ -2,6 +2,7 @@
 
 #include "distribution/DownloadSingleFiles.hpp"
 #include "distribution/FileList.hpp"
+#include "distribution/FileUpdate.hpp"
 #include "distribution/NativeServices.hpp"
 #include "distribution/Obfuscator.hpp"
 #include "distribution/ServerSettings.hpp"
@@ -9,6 +10,7 @@
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/StoredSettings.hpp"
+#include "engine/net/Address.hpp"
 #include "engine/net/BufferHandler.hpp"
 #include "shell/AppConst.hpp"
 #include "shell/Util.hpp"
@@ -57,35 +59,11 @@ void RemoveQuietly(const fs::path& path) {
     fs::remove(path, ignored);
 }
 
-// Writes through a temporary file and a rename, so a crash leaves the old file or the new one.
-bool WriteFileAtomically(const fs::path& path, std::string_view text) {
-    const fs::path temporary = path.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        if (!out) return false;
-    }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    return !error;
-}
-
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// A name from a server list must stay inside the persistent data folder.
-bool StaysInside(std::string_view name) {
-    if (name.empty() || name.find('\\') != std::string_view::npos || name.find(':') != std::string_view::npos) {
-        return false;
-    }
-    fs::path relative = fs::path(std::string(name)).lexically_normal();
-    if (relative.is_absolute() || relative.empty()) return false;
-    auto first = *relative.begin();
-    return first != ".." && first != ".";
 }
 
 engine::Routine WaitForRequest(engine::net::WebRequest* request) {
@@ -133,7 +111,14 @@ std::string AppUpdateAndDownloader::GetResRootPath(std::int32_t version) const {
 }
 
 std::string AppUpdateAndDownloader::Query(std::string_view value) const {
-    return (_currUrls.suffix.empty() ? std::string() : _currUrls.suffix + "&") + "ran=" + std::string(value);
+    // An opaque hash may hold blanks, "#" or "&"; encoded, it stays one query value.
+    return (_currUrls.suffix.empty() ? std::string() : _currUrls.suffix + "&") + "ran=" +
+           engine::net::PercentEncodePath(value);
+}
+
+std::string AppUpdateAndDownloader::ResourceUrl(std::string_view path, std::string_view cacheValue) const {
+    // Names are encoded before the server's slash form replaces the separators.
+    return _currUrls.url + EncodeURL(engine::net::PercentEncodePath(path) + "?" + Query(cacheValue));
 }
 
 std::string AppUpdateAndDownloader::CacheBustingTime(std::chrono::system_clock::time_point when) {
@@ -141,9 +126,8 @@ std::string AppUpdateAndDownloader::CacheBustingTime(std::chrono::system_clock::
     std::tm local{};
     localtime_r(&seconds, &local);
     char text[32];
-    const int hour12 = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
-    std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_min, local.tm_mday,
-                  hour12, local.tm_min, local.tm_sec);
+    std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                  local.tm_hour, local.tm_min, local.tm_sec);
     return text;
 }
 
@@ -203,10 +187,11 @@ engine::Routine AppUpdateAndDownloader::CheckURL() {
     const std::vector<ConfigUrls> servers = AppConst::DebugMode ? _currRemote.test_urls : _currRemote.urls;
     for (const auto& server : servers) {
         if (server.url.empty()) continue;
-        std::string encodedRoot = root;
+        std::string encodedRoot = engine::net::PercentEncodePath(root);
         if (!server.slash.empty()) encodedRoot = ReplaceAll(ReplaceAll(encodedRoot, "//", "/"), "/", server.slash);
+        const std::string meta = engine::net::PercentEncodePath(_currentSonApp + ".zip.txt");
         for (int attempt = 0; attempt < 3; ++attempt) {
-            std::string address = server.url + encodedRoot + _currentSonApp + ".zip.txt";
+            std::string address = server.url + encodedRoot + meta;
             if (!server.suffix.empty()) address += "?" + server.suffix;
             Log::Info("CheckURL:" + address);
             _request = std::make_unique<engine::net::WebRequest>(address);
@@ -265,7 +250,7 @@ engine::Routine AppUpdateAndDownloader::ReadShippedText(std::string name, std::s
     }
 }
 
-engine::Routine AppUpdateAndDownloader::ExtractShipped(std::string name, bool scrambledOnIos) {
+engine::Routine AppUpdateAndDownloader::ExtractShipped(std::string name, bool scrambledOnIos, bool* extracted) {
     RemoveQuietly(PersistentPath(name));
     const auto platform = engine::Application::GetPlatform();
     const std::string scrambled = name + std::string(Obfuscator::Suffix());
@@ -278,7 +263,7 @@ engine::Routine AppUpdateAndDownloader::ExtractShipped(std::string name, bool sc
         co_await CopyFile(name, PersistentPath(name).string());
     }
     co_await engine::WaitEndOfFrame();
-    ZipUtility::UnzipFile(PersistentPath(name).string(), Persistent());
+    *extracted = ZipUtility::UnzipFile(PersistentPath(name).string(), Persistent());
     co_await engine::WaitNextFrame();
     RemoveQuietly(PersistentPath(name));
     co_await engine::WaitNextFrame();
@@ -310,10 +295,24 @@ engine::Routine AppUpdateAndDownloader::FirstStartExtraction() {
         if (OnComplete) OnComplete(app);
         co_return;
     }
-    for (const char* archive : {"lua.zip", "mainapp.zip", "mainappraw.zip"}) co_await ExtractShipped(archive, true);
+    bool allExtracted = true;
+    for (const char* archive : {"lua.zip", "mainapp.zip", "mainappraw.zip"}) {
+        bool extracted = false;
+        co_await ExtractShipped(archive, true, &extracted);
+        if (!extracted) {
+            Log::Error(std::string("AppUpdateAndDownload>> the shipped ") + archive + " was not extracted");
+            allExtracted = false;
+        }
+    }
+    if (!allExtracted) {
+        // Recording nothing makes the next start extract the shipped packs again.
+        Log::Error("AppUpdateAndDownload>> the shipped packs were not installed");
+        if (OnComplete) OnComplete(app);
+        co_return;
+    }
     engine::StoredSettings::SetInt("MiniVersion", AppConst::resVersion());
     engine::StoredSettings::Save();
-    if (!WriteFileAtomically(PersistentPath("mainapp.txt"), list)) {
+    if (!FileUpdate::WriteAtomically(PersistentPath("mainapp.txt"), list)) {
         Log::Error("AppUpdateAndDownload>> cannot write " + PersistentPath("mainapp.txt").string());
     }
     co_await engine::WaitSeconds(0.1);
@@ -365,7 +364,7 @@ engine::Routine AppUpdateAndDownloader::SubAppExtraction() {
                 OnProgress(static_cast<float>(i) / count + static_cast<float>(j + 1) / 3.0f / count);
             }
         }
-        if (!WriteFileAtomically(PersistentPath(id + ".txt"), list)) {
+        if (!FileUpdate::WriteAtomically(PersistentPath(id + ".txt"), list)) {
             Log::Error("AppUpdateAndDownload>> cannot write " + PersistentPath(id + ".txt").string());
         }
     }
@@ -420,14 +419,6 @@ private:
     std::shared_ptr<GroupOutcome> outcome_;
 };
 
-struct Download {
-    Download(std::string target_, std::string hash_)
-        : target(std::move(target_)), temporary(target + "_"), hash(std::move(hash_)) {}
-    std::string target;
-    std::string temporary;
-    std::string hash;
-};
-
 }  // namespace
 
 engine::Routine AppUpdateAndDownloader::UpdateRoutine(std::string app, std::int32_t version) {
@@ -444,8 +435,7 @@ engine::Routine AppUpdateAndDownloader::UpdateRoutine(std::string app, std::int3
     }
 
     const std::string root = GetResRootPath(version);
-    const std::string listAddress =
-        _currUrls.url + EncodeURL(root + app + ".txt?" + Query(CacheBustingTime(std::chrono::system_clock::now())));
+    const std::string listAddress = ResourceUrl(root + app + ".txt", CacheBustingTime(std::chrono::system_clock::now()));
     Log::Info("Download..." + listAddress);
     _request = std::make_unique<engine::net::WebRequest>(listAddress);
     auto* body = &_request->SetHandler(std::make_unique<engine::net::BufferHandler>());
@@ -460,33 +450,24 @@ engine::Routine AppUpdateAndDownloader::UpdateRoutine(std::string app, std::int3
     const FileList serverList = FileList::Parse(body->Text(), listAddress);
     _request.reset();
 
-    std::vector<Download> downloads;
-    DownloadSingleFiles::Group group;
-    for (const auto& entry : serverList.Entries()) {
-        if (!StaysInside(entry.path)) {
-            Log::Error("AppUpdateAndDownload>> refused a path outside the data folder: " + entry.path);
-            continue;
-        }
-        const fs::path local = PersistentPath(entry.path);
-        auto known = stored.find(entry.path);
-        if (fs::exists(local, error) && known != stored.end() && known->second == entry.hash) continue;
-        const std::string address = _currUrls.url + EncodeURL(root + entry.path + "?" + Query(entry.hash));
-        downloads.emplace_back(local.string(), entry.hash);
-        group.push_back(std::make_shared<DownloadSingleFiles::Asset>(address, local.string() + "_"));
-    }
-
-    if (app != MAINAPP && downloads.size() > 30) {
+    std::vector<FileChange> changes = FileUpdate::Changes(stored, serverList, Persistent());
+    if (app != MAINAPP && changes.size() > 30) {
         DownloadSonApp(app, version);
         co_return;
     }
-    if (downloads.empty()) {
+    if (changes.empty()) {
         if (OnNoUpdate) OnNoUpdate();
         co_return;
     }
 
     const std::map<std::string, std::string> parameters{{app == MAINAPP ? "food_id" : "sub_app_id", app}};
     NativeServices::SendEvent("update_start", parameters);
-    std::reverse(group.begin(), group.end());
+    // Fetched from the last list line to the first.
+    DownloadSingleFiles::Group group;
+    for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
+        group.push_back(std::make_shared<DownloadSingleFiles::Asset>(ResourceUrl(root + change->path, change->hash),
+                                                                     change->temporary.string()));
+    }
     startUpdate = true;
     startTime = std::chrono::system_clock::now();
 
@@ -503,38 +484,18 @@ engine::Routine AppUpdateAndDownloader::UpdateRoutine(std::string app, std::int3
     engine::WaitUntil groupEnded([watched] { return watched->loaded || watched->failed; });
     co_await groupEnded;
 
-    // A file whose list hash is an MD5 digest must match it before anything is moved.
-    bool damaged = false;
-    if (!outcome->failed) {
-        for (const auto& download : downloads) {
-            if (!IsMd5Hash(download.hash)) continue;
-            const std::string actual = Util::md5file(download.temporary);
-            if (actual.empty() || !std::equal(actual.begin(), actual.end(), download.hash.begin(), download.hash.end(),
-                                              [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); })) {
-                Log::Error("AppUpdateAndDownload>> damaged download (MD5 mismatch): " + download.target);
-                RemoveQuietly(download.temporary);
-                damaged = true;
-            }
-        }
-    }
-
-    if (outcome->failed || damaged) {
+    // The queue digested each file as it arrived; the group is the changes in reverse.
+    for (std::size_t i = 0; i < group.size(); ++i) changes[changes.size() - 1 - i].fetchedMd5 = group[i]->SavedMd5();
+    // Nothing is moved unless every file arrived whole, and the list only once all are in place.
+    const bool committed = !outcome->failed && FileUpdate::Verify(changes) &&
+                           FileUpdate::Commit(changes, PersistentPath(app + ".txt"), serverList.Text());
+    if (!committed) {
         DownloadSingleFiles::Instance()->DisposeAll();
         NativeServices::SendEvent("update_fail", parameters);
         FailThenComplete(app);
         co_return;
     }
-
     NativeServices::SendEvent("update_completed", parameters);
-    for (const auto& download : downloads) {
-        if (!fs::exists(download.temporary, error)) continue;
-        RemoveQuietly(download.target);
-        fs::rename(download.temporary, download.target, error);
-        if (error) Log::Error("AppUpdateAndDownload>> cannot move " + download.temporary + ": " + error.message());
-    }
-    if (!WriteFileAtomically(PersistentPath(app + ".txt"), serverList.Text())) {
-        Log::Error("AppUpdateAndDownload>> cannot write " + PersistentPath(app + ".txt").string());
-    }
     if (OnComplete) OnComplete(app);
 }
 

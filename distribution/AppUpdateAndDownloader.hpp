@@ -69,8 +69,10 @@ public:
 
     // The query text of a request that carries a cache-busting value.
     std::string Query(std::string_view value) const;
-    // Local time as "yyyymmddhhmmss" read literally: year, minute, day, 12-hour hour, minute,
-    // second. It only has to differ between requests.
+    // The address of `path` below the selected server, its names percent-encoded, with the
+    // cache-busting query.
+    std::string ResourceUrl(std::string_view path, std::string_view cacheValue) const;
+    // Local date and 24-hour time as 14 digits (yyyyMMddHHmmss); it only serves to bypass caches.
     static std::string CacheBustingTime(std::chrono::system_clock::time_point when);
 
 protected:
@@ -80,7 +82,7 @@ private:
     engine::Routine FirstStartExtraction();
     engine::Routine SubAppExtraction();
     engine::Routine UpdateRoutine(std::string app, std::int32_t version);
-    engine::Routine ExtractShipped(std::string name, bool scrambledOnIos);
+    engine::Routine ExtractShipped(std::string name, bool scrambledOnIos, bool* extracted);
     engine::Routine ReadShippedText(std::string name, std::string* text, bool* ok);
     engine::Routine CompleteNextFrame(std::string app);
     void Fail(const std::string& app);

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <string>
 
 namespace hub {
 
@@ -20,12 +20,12 @@ void ReleaseCallbacks(DownloadSingleFiles::Asset& asset) {
     asset.onError = nullptr;
 }
 
-bool WriteAll(const fs::path& path, std::span<const std::byte> bytes) {
-    std::error_code error;
-    if (path.has_parent_path()) fs::create_directories(path.parent_path(), error);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+// What the log says of a failed download: where from, what the server answered, what broke.
+std::string Failure(const SimpleDownload& download, std::string_view writeProblem) {
+    std::string text = " from " + download.Url() + ": HTTP " + std::to_string(download.ResponseCode());
+    if (const std::string error = download.Error(); !error.empty()) text += ", " + error;
+    if (!writeProblem.empty()) text += ", " + std::string(writeProblem);
+    return text;
 }
 
 }  // namespace
@@ -98,6 +98,11 @@ void DownloadSingleFiles::DisposeAll() {
     for (auto* child : GetTransform().Children()) engine::Destroy(child->GetSceneObject());
 }
 
+void DownloadSingleFiles::OnDestroyed() {
+    for (auto& asset : _allAssets) ReleaseCallbacks(*asset);
+    _allAssets.clear();
+}
+
 void DownloadSingleFiles::OnFrameStep() {
     for (auto it = _currItems.begin(); it != _currItems.end();) {
         Item* item = it->Get();
@@ -149,15 +154,18 @@ engine::Routine DownloadSingleFiles::Item::Download() {
     AssetPtr asset = _asset;
     // A callback may destroy this item (StopLoadAsset); nothing of it is touched after that.
     engine::Handle<Item> self(this);
-    _downloader = std::make_unique<SimpleDownload>(asset->WebUrl());
+    // A large file goes to disk as it arrives, next to its target, and is moved there at the end.
+    _downloader = std::make_unique<SimpleDownload>(asset->WebUrl(), fs::path(asset->LocalFile() + ".part"));
     co_await engine::WaitFor(*_downloader);
 
-    const bool failed = _downloader->isError();
+    std::string writeProblem;
     // Writing a target that already exists replaces it: the bytes just fetched are the news.
-    const bool written = !failed && WriteAll(fs::path(asset->LocalFile()), _downloader->Data());
+    const bool saved = !_downloader->isError() && _downloader->SaveTo(fs::path(asset->LocalFile()), writeProblem);
+    const std::string failure = saved ? std::string() : Failure(*_downloader, writeProblem);
+    if (saved) asset->SetSavedMd5(_downloader->SavedMd5());
     _downloader->Dispose();
-    if (failed || !written) {
-        engine::Log::Error("DownloadSingleFiles>> error:" + asset->LocalFile());
+    if (!saved) {
+        engine::Log::Error("DownloadSingleFiles>> error:" + asset->LocalFile() + failure);
         if (auto onError = asset->onError) {
             ReleaseCallbacks(*asset);
             onError();

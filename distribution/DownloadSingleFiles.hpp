@@ -29,6 +29,9 @@ public:
 
         const std::string& LocalFile() const { return _localFile; }
         const std::string& WebUrl() const { return _webUrl; }
+        // The MD5 digest of the bytes written to the local file, once it arrived.
+        const std::string& SavedMd5() const { return savedMd5_; }
+        void SetSavedMd5(std::string md5) { savedMd5_ = std::move(md5); }
 
         std::function<void(Asset&)> onComplete;
         std::function<void()> onError;
@@ -36,6 +39,7 @@ public:
     private:
         std::string _localFile;
         std::string _webUrl;
+        std::string savedMd5_;
     };
     using AssetPtr = std::shared_ptr<Asset>;
     using Group = std::vector<AssetPtr>;
@@ -73,6 +77,9 @@ public:
     std::size_t RunningCount() const { return _currItems.size(); }
 
     void OnFrameStep() override;
+    // Queued assets hold their group through their callbacks and the group holds them: the
+    // queue lets go of both, or a group still queued at the end would never be freed.
+    void OnDestroyed() override;
 
 protected:
     void OnManagerCreate() override;

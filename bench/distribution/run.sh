@@ -2,4 +2,4 @@
 # Prints the download-queue and update figures against curl. Usage: run.sh [build dir]
 set -euo pipefail
 build=${1:-$(cd "$(dirname "$0")/../.." && pwd)/build}
-"$build/bench/distribution/bench_downloads" 2000 1000
+"$build/bench/distribution/bench_downloads" 2000 1000 7

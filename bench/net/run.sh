@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Streams a large file from a loopback server to disk through the request engine and with
-# `curl -s -o` in the same run; prints throughput, their ratio and peak memory.
-# Usage: bench/net/run.sh [BUILD_DIR] [-- options for the program, e.g. --size-mb 500 --runs 2]
+# Streams a large file from a loopback server to disk with the shipped streaming request (as the
+# player pumps it) and with `curl -s -o FILE` and `-o /dev/null` in the same run; prints medians.
+# Usage: bench/net/run.sh [BUILD_DIR] [-- options for the program, e.g. --size-mb 500 --runs 5]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build_dir="${1:-$root/build}"

@@ -1,17 +1,20 @@
-// Streams one large file from a loopback server to disk through the request engine and,
-// in the same run, with the curl command-line tool; prints throughput and peak memory.
+// Streams one large file from a loopback server to disk with the shipped streaming request,
+// polled once per frame by the player's frame loop, and in the same run with the curl
+// command-line tool, to a file (the anchor) and to /dev/null (what loopback allows); prints
+// medians of rotating runs and peak memory.
 //
 //   net_stream_download_bench [--size-mb N] [--dir DIR] [--runs N] [--paced-mb N]
+#include "distribution/DownloadSingleFiles.hpp"
+#include "distribution/SingleStreamingWebRequest.hpp"
 #include "engine/core/Log.hpp"
-#include "engine/net/ReceiveHandler.hpp"
+#include "engine/core/Player.hpp"
 #include "engine/net/RequestEngine.hpp"
-#include "engine/net/WebRequest.hpp"
 #include "tests/support/ContentServer.hpp"
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,15 +35,9 @@ namespace fs = std::filesystem;
 struct Options {
     std::size_t sizeMb = 500;
     std::size_t pacedMb = 100;
-    int runs = 2;
+    int runs = 5;
     fs::path dir = fs::temp_directory_path() / "hub-net-bench";
 };
-
-long PeakRssKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 void WriteSource(const fs::path& path, std::size_t bytes) {
     std::vector<char> block(1 << 20);
@@ -52,57 +49,89 @@ void WriteSource(const fs::path& path, std::size_t bytes) {
     }
 }
 
-// Appends every chunk to a file, as a streaming download to disk does.
-class FileHandler final : public engine::net::ReceiveHandler {
-public:
-    explicit FileHandler(const fs::path& path) : file_(std::fopen(path.c_str(), "wb")) {}
-    ~FileHandler() override {
-        if (file_) std::fclose(file_);
-    }
-    bool ReceiveData(std::span<const std::byte> chunk) override {
-        return file_ && std::fwrite(chunk.data(), 1, chunk.size(), file_) == chunk.size();
-    }
-    void CompleteContent() override {
-        std::fclose(file_);
-        file_ = nullptr;
-        complete = true;
-    }
-    bool complete = false;
-
-private:
-    std::FILE* file_;
-};
-
 struct Result {
     double seconds = 0;
     bool ok = false;
 };
 
-Result DownloadThroughEngine(const std::string& url, const fs::path& target, bool paced) {
+double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The shipped streaming request, polled once per frame by the player's frame loop, whose
+// Messages phase pumps the request engine: what a routine waiting on it sees.
+Result StreamThroughPlayer(const std::string& url, const fs::path& target, bool paced) {
+    engine::Player player;
     engine::net::RequestEngine net;
-    engine::net::WebRequest request(url);
-    request.SetHeader("Accept-Encoding", "");
-    auto& handler = request.SetHandler(std::make_unique<FileHandler>(target));
+    player.AddHook(engine::FramePhase::Messages, [&] { net.Pump(); });
     const auto start = Clock::now();
-    request.Send();
+    hub::SingleStreamingWebRequest request(url, target.string(), 0);
     auto nextFrame = start;
-    while (!request.IsDone()) {
-        net.Pump();
+    while (request.KeepWaiting()) {
+        player.Step(1.0 / 60.0);
         if (paced) {  // a 60 fps frame loop
             nextFrame += std::chrono::microseconds(16'667);
             std::this_thread::sleep_until(nextFrame);
         }
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (!request.Error().empty()) std::cerr << "engine download failed: " << request.Error() << "\n";
-    return {seconds, request.Error().empty() && request.ResponseCode() == 200 && handler.complete};
+    const bool ok = !request.IsError() && request.Progress() >= 1.0f;
+    request.Dispose();  // the file is complete on disk only now
+    const double seconds = Since(start);
+    return {seconds, ok};
+}
+
+// One large entry of an update list through the download queue (held in memory before it
+// was written; now spooled to disk as it arrives).
+Result QueueThroughPlayer(const std::string& url, const fs::path& target) {
+    engine::Player player;
+    engine::net::RequestEngine net;
+    player.AddHook(engine::FramePhase::Messages, [&] { net.Pump(); });
+    const auto start = Clock::now();
+    bool loaded = false, failed = false;
+    auto asset = std::make_shared<hub::DownloadSingleFiles::Asset>(url, target.string());
+    hub::DownloadSingleFiles::Instance()->LoadGroup({asset}, [&](const auto&) { loaded = true; },
+                                                    [&](const auto&) { failed = true; }, {});
+    while (!loaded && !failed) player.Step(1.0 / 60.0);
+    return {Since(start), loaded};
 }
 
 Result DownloadWithCurl(const std::string& url, const fs::path& target) {
     const std::string command = "curl -s -o '" + target.string() + "' '" + url + "'";
     const auto start = Clock::now();
     const int status = std::system(command.c_str());
-    return {std::chrono::duration<double>(Clock::now() - start).count(), status == 0};
+    return {Since(start), status == 0};
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const auto n = values.size();
+    return n == 0 ? 0.0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+// The peak resident size (VmHWM) and the current one in KB; ResetPeak() starts a new peak
+// from the current size.
+long PeakRssKb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return -1;
+}
+long CurrentRssKb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return -1;
+}
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Growth of the peak resident size over what `work` does.
+template <class Work>
+long PeakGrowthKb(Work work) {
+    ResetPeak();
+    const long before = CurrentRssKb();
+    work();
+    // The kernel's counters lag by a few pages; a drop is no growth.
+    return std::max(0L, PeakRssKb() - before);
 }
 
 bool SameFile(const fs::path& a, const fs::path& b) {
@@ -148,7 +177,7 @@ Options Parse(int argc, char** argv) {
         const std::string flag = argv[i];
         if (flag == "--size-mb") options.sizeMb = std::stoul(argv[i + 1]);
         else if (flag == "--paced-mb") options.pacedMb = std::stoul(argv[i + 1]);
-        else if (flag == "--runs") options.runs = std::stoi(argv[i + 1]);
+        else if (flag == "--runs") options.runs = std::max(1, std::stoi(argv[i + 1]));
         else if (flag == "--dir") options.dir = argv[i + 1];
     }
     return options;
@@ -162,8 +191,7 @@ int main(int argc, char** argv) {
     fs::create_directories(options.dir);
     const auto source = options.dir / "source.bin";
     const auto small = options.dir / "paced.bin";
-    const std::size_t bytes = options.sizeMb << 20;
-    WriteSource(source, bytes);
+    WriteSource(source, options.sizeMb << 20);
     WriteSource(small, options.pacedMb << 20);
 
     int port = -1, keepAlive = -1;
@@ -172,31 +200,48 @@ int main(int argc, char** argv) {
         std::cerr << "cannot start the loopback server\n";
         return 1;
     }
-    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/source.bin";
+    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+    const std::string url = base + "/source.bin";
     const auto curlTarget = options.dir / "curl.out";
     const auto engineTarget = options.dir / "engine.out";
 
-    double bestCurl = 1e9, bestEngine = 1e9;
-    const long rssBefore = PeakRssKb();
+    std::vector<double> toFile, toNull, engine, ratios, growth;
     bool ok = true;
     for (int run = 0; run < options.runs; ++run) {
-        // Alternate who goes first so that neither always meets a warmer cache.
-        Result viaCurl, viaEngine;
-        if (run % 2 == 0) {
-            viaCurl = DownloadWithCurl(url, curlTarget);
-            viaEngine = DownloadThroughEngine(url, engineTarget, false);
-        } else {
-            viaEngine = DownloadThroughEngine(url, engineTarget, false);
-            viaCurl = DownloadWithCurl(url, curlTarget);
+        // Rotate who goes first so that none always meets a warmer cache.
+        for (int step = 0; step < 3; ++step) {
+            switch ((run + step) % 3) {
+                case 0: {
+                    const auto viaCurl = DownloadWithCurl(url, curlTarget);
+                    ok = ok && viaCurl.ok;
+                    toFile.push_back(viaCurl.seconds);
+                    fs::remove(curlTarget);
+                    break;
+                }
+                case 1: {
+                    const auto viaCurl = DownloadWithCurl(url, "/dev/null");
+                    ok = ok && viaCurl.ok;
+                    toNull.push_back(viaCurl.seconds);
+                    break;
+                }
+                default: {
+                    Result viaEngine;
+                    growth.push_back(static_cast<double>(
+                        PeakGrowthKb([&] { viaEngine = StreamThroughPlayer(url, engineTarget, false); })));
+                    ok = ok && viaEngine.ok && SameFile(source, engineTarget);
+                    engine.push_back(viaEngine.seconds);
+                    fs::remove(engineTarget);
+                    break;
+                }
+            }
         }
-        ok = ok && viaCurl.ok && viaEngine.ok && SameFile(source, engineTarget);
-        bestCurl = std::min(bestCurl, viaCurl.seconds);
-        bestEngine = std::min(bestEngine, viaEngine.seconds);
-        fs::remove(curlTarget);
-        fs::remove(engineTarget);
+        ratios.push_back(engine.back() / toFile.back());
     }
-    const long rssAfter = PeakRssKb();
-    const auto paced = DownloadThroughEngine("http://127.0.0.1:" + std::to_string(port) + "/paced.bin", engineTarget, true);
+    Result queued;
+    const long queueGrowth = PeakGrowthKb([&] { queued = QueueThroughPlayer(url, engineTarget); });
+    ok = ok && queued.ok && SameFile(source, engineTarget);
+    fs::remove(engineTarget);
+    const auto paced = StreamThroughPlayer(base + "/paced.bin", engineTarget, true);
     ok = ok && paced.ok && SameFile(small, engineTarget);
     fs::remove(engineTarget);
 
@@ -206,11 +251,16 @@ int main(int argc, char** argv) {
     fs::remove(small);
 
     const double mb = static_cast<double>(options.sizeMb);
-    std::printf("streaming download of %zu MB from loopback to disk (best of %d)\n", options.sizeMb, options.runs);
-    std::printf("  curl -s -o         %8.2f s  %8.1f MB/s\n", bestCurl, mb / bestCurl);
-    std::printf("  request engine     %8.2f s  %8.1f MB/s\n", bestEngine, mb / bestEngine);
-    std::printf("  time ratio engine/curl  %.2fx (goal: at most 1.20x)\n", bestEngine / bestCurl);
-    std::printf("  peak RSS before downloads %ld KB, after %ld KB (growth %ld KB)\n", rssBefore, rssAfter, rssAfter - rssBefore);
+    const double file = Median(toFile), null = Median(toNull), ours = Median(engine);
+    std::printf("streaming download of %zu MB from loopback (median of %d rotating runs)\n", options.sizeMb, options.runs);
+    std::printf("  curl -s -o /dev/null (loopback limit)    %8.2f s  %8.1f MB/s\n", null, mb / null);
+    std::printf("  curl -s -o FILE (anchor)                 %8.2f s  %8.1f MB/s\n", file, mb / file);
+    std::printf("  SingleStreamingWebRequest, player loop   %8.2f s  %8.1f MB/s  (unpaced frames)\n", ours, mb / ours);
+    std::printf("  time ratio ours/curl-to-file %.2fx (median of per-run ratios %.2fx; goal: at most 1.20x)\n", ours / file,
+                Median(ratios));
+    std::printf("  peak RSS growth while streaming: median %.0f KB\n", Median(growth));
+    std::printf("  download queue, the same file as one list entry: %.2f s, peak RSS growth %ld KB\n", queued.seconds,
+                queueGrowth);
     std::printf("  paced 60 fps frame loop, %zu MB: %.2f s  %.1f MB/s\n", options.pacedMb, paced.seconds,
                 static_cast<double>(options.pacedMb) / paced.seconds);
     std::printf("  files identical: %s\n", ok ? "yes" : "NO");

@@ -53,6 +53,27 @@ std::string PercentDecode(std::string_view text) {
     return out;
 }
 
+std::string PercentEncodePath(std::string_view path) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    const auto keep = [](unsigned char c) {
+        return std::isalnum(c) != 0 || c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+    };
+    std::string out;
+    out.reserve(path.size());
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        // isalnum is locale-dependent above 127; bytes of UTF-8 names are always encoded.
+        if (byte < 128 && keep(byte)) {
+            out.push_back(c);
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[byte >> 4]);
+            out.push_back(kHex[byte & 0x0F]);
+        }
+    }
+    return out;
+}
+
 Address ParseAddress(std::string_view url) {
     if (StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://")) {
         return Address{.kind = AddressKind::Http, .path = {}, .entry = {}, .problem = {}};

@@ -22,4 +22,9 @@ Address ParseAddress(std::string_view url);
 // "%41" becomes "A"; malformed escapes stay as they are.
 std::string PercentDecode(std::string_view text);
 
+// The path part of an address as RFC 3986 wants it: unreserved characters and "/" stay, every
+// other byte (UTF-8 included) becomes "%XX". A name with a blank, "#", "?" or "%" then reaches
+// the server as that name.
+std::string PercentEncodePath(std::string_view path);
+
 }  // namespace engine::net

@@ -88,6 +88,22 @@ TEST_F(InitGameTest, AnUnreadableShippedListDoesNotHangTheLaunch) {
     EXPECT_EQ(engine::StoredSettings::GetInt("MiniVersion"), 0);  // the next start tries again
 }
 
+TEST_F(InitGameTest, AShippedArchiveThatDoesNotExtractRecordsNothingAndTheNextStartTriesAgain) {
+    Ship("v1");
+    WriteFile(Content() / "lua.zip", "not a zip archive");
+    RunInit();
+    EXPECT_THAT(events, ElementsAre("complete:mainapp"));  // the launch goes on
+    EXPECT_FALSE(fs::exists(Data() / "mainapp.txt"));
+    EXPECT_EQ(engine::StoredSettings::GetInt("MiniVersion"), 0);
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "the shipped lua.zip was not extracted"));
+
+    Ship("v1");
+    RunInit();
+    EXPECT_EQ(ReadFile(Data() / "lua/lua.kbnd"), "lua v1");
+    EXPECT_EQ(ReadFile(Data() / "mainapp.txt"), ReadFile(Content() / "mainapp.txt"));
+    EXPECT_EQ(engine::StoredSettings::GetInt("MiniVersion"), 1);
+}
+
 TEST_F(InitGameTest, ShippedSubAppsAreInstalledOnceWithProgress) {
     hub::AppConst::SetConfig(R"({"androidLocalPro": "demo1,broken"})");
     WriteZip(Content() / "demo1.zip", {{"demo1/", "", true}, {"demo1/game.kbnd", "game"}});

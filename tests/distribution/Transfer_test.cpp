@@ -4,6 +4,7 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/Transform.hpp"
+#include "shell/Util.hpp"
 #include "tests/support/NetworkFixture.hpp"
 
 #include <gmock/gmock.h>
@@ -191,6 +192,7 @@ TEST_F(QueueTest, AGroupReportsProgressPerFileAndLoadsOnce) {
     EXPECT_THAT(progress, ::testing::ElementsAre(::testing::FloatEq(1.0f / 3.0f), ::testing::FloatEq(2.0f / 3.0f), ::testing::FloatEq(1.0f)));
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(ReadFile(temp / "out" / "b.txt"), "body of b.txt");
+    EXPECT_EQ(group[1]->SavedMd5(), hub::Util::md5("body of b.txt"));
     EXPECT_TRUE(log.Contains("DownloadSingleFiles>> start load:" + (temp / "out" / "a.txt").string()));
     EXPECT_TRUE(log.Contains("DownloadSingleFiles>> success:" + (temp / "out" / "a.txt").string()));
     Frames(2);
@@ -269,6 +271,86 @@ TEST_F(QueueTest, NeverRunsMoreThanTheLimitAndDisposeAllStopsEverything) {
     PumpUntil([] { return false; }, 30);
     EXPECT_EQ(loaded, 0);
     EXPECT_LE(server->PeakConcurrent(), 10u);
+}
+
+struct FailureCase {
+    const char* name;
+    Fault fault;
+    const char* status;
+    const char* transportError;  // a fragment of libcurl's text; "" when the transfer itself went well
+};
+
+TEST_F(QueueTest, AFailureIsLoggedWithTheAddressTheStatusAndTheTransportError) {
+    const FailureCase cases[] = {
+        {"NotFound", Fault{.status = 404}, "HTTP 404", ""},
+        {"CutShort", Fault{.closeAfter = 100}, "HTTP 200, ", "transfer closed"},
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::string(c.name) + ".bin";
+        WriteFile(serverRoot / name, Pattern(5000));
+        server->SetFault("/" + name, c.fault);
+        manager.LoadAsset(Asset(name));
+        ASSERT_TRUE(PumpUntil([&] { return log.Contains("DownloadSingleFiles>> error:" + (temp / "out" / name).string()); }));
+        const std::string expected =
+            "DownloadSingleFiles>> error:" + (temp / "out" / name).string() + " from " + server->Url("/" + name) + ": " + c.status;
+        EXPECT_TRUE(log.Contains(engine::LogType::Error, expected)) << c.name;
+        EXPECT_TRUE(log.Contains(engine::LogType::Error, c.transportError)) << c.name;
+    }
+    auto refused = std::make_shared<DownloadSingleFiles::Asset>("http://127.0.0.1:1/x.bin", (temp / "out" / "x.bin").string());
+    manager.LoadAsset(refused);
+    ASSERT_TRUE(PumpUntil([&] { return log.Contains("DownloadSingleFiles>> error:" + refused->LocalFile()); }));
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, refused->LocalFile() + " from http://127.0.0.1:1/x.bin: HTTP 0, "));
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "onnect"));  // "Couldn't connect", "Failed to connect"
+}
+
+TEST_F(QueueTest, AWriteThatFailsWhenTheFileIsClosedIsAnError) {
+    // Writing to /dev/full fails as a full disk does; a small body is only written out at the end.
+    WriteFile(serverRoot / "small.txt", "small");
+    auto asset = std::make_shared<DownloadSingleFiles::Asset>(server->Url("/small.txt"), "/dev/full");
+    Load({asset});
+    ASSERT_TRUE(PumpUntil([&] { return loaded + failed > 0; }));
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(loaded, 0);
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "DownloadSingleFiles>> error:/dev/full"));
+    EXPECT_FALSE(log.Contains("DownloadSingleFiles>> success:/dev/full"));
+}
+
+TEST_F(QueueTest, AGroupStillQueuedWhenThePlayerEndsIsFreed) {
+    auto group = Serve({"a.txt", "b.txt", "c.txt"});
+    const std::weak_ptr<DownloadSingleFiles::Asset> queued = group.back();
+    Load(group);
+    Frames(1);  // one running, two queued
+    group.clear();
+    player.reset();
+    EXPECT_TRUE(queued.expired());
+}
+
+TEST_F(QueueTest, ALargeFileGoesToDiskAsItArrivesAndAFailedOneLeavesTheTargetAsItWas) {
+    const auto body = Pattern(3 * 1024 * 1024 + 17);
+    WriteFile(serverRoot / "large.bin", body);
+    WriteFile(serverRoot / "broken.bin", body);
+    server->SetFault("/broken.bin", Fault{.closeAfter = 2 * 1024 * 1024});
+    WriteFile(temp / "out" / "broken.bin", "installed");
+    const auto large = Asset("large.bin");
+    Load({large});
+    ASSERT_TRUE(PumpUntil([&] { return loaded == 1; }));
+    EXPECT_TRUE(ReadFile(temp / "out" / "large.bin") == body);
+    EXPECT_EQ(large->SavedMd5(), hub::Util::md5(body));
+    Load({Asset("broken.bin")});
+    ASSERT_TRUE(PumpUntil([&] { return failed == 1; }));
+    Frames(2);
+    EXPECT_EQ(ReadFile(temp / "out" / "broken.bin"), "installed");
+    for (const auto& entry : fs::directory_iterator(temp / "out")) {
+        EXPECT_FALSE(entry.path().string().ends_with(".part")) << "left behind: " << entry.path();
+    }
+
+    // A file stands where the folder should be: the spool file cannot be made.
+    WriteFile(temp / "blocker", "a file");
+    const auto blocked = std::make_shared<DownloadSingleFiles::Asset>(server->Url("/large.bin"), (temp / "blocker" / "x").string());
+    Load({blocked});
+    ASSERT_TRUE(PumpUntil([&] { return failed == 2; }));
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "cannot create " + (temp / "blocker" / "x.part").string()));
+    EXPECT_EQ(ReadFile(temp / "blocker"), "a file");
 }
 
 TEST_F(QueueTest, AFewThousandQueuedFilesAllArrive) {

@@ -168,6 +168,74 @@ TEST_F(UpdateTest, ListPathsThatLeaveTheDataFolderAreRefused) {
     EXPECT_TRUE(log.Contains(engine::LogType::Error, "refused a path outside the data folder"));
 }
 
+TEST_F(UpdateTest, NamesThatAreNotPlainAddressTextAreFetchedAsTheyAreNamed) {
+    const std::vector<std::string> names = {"mainapp/two words.kbnd", "mainapp/sharp#1.kbnd", "mainapp/why?.kbnd",
+                                            "mainapp/100%.kbnd", "mainapp/\xC3\xA9t\xC3\xA9 \xE6\xB0\xB4.png"};
+    for (const auto& name : names) tree.Put(name, "content of " + name);
+    RunUpdate("mainapp");
+    EXPECT_THAT(events, ElementsAre("complete:mainapp"));
+    ExpectInstalled(tree, "mainapp");
+    for (const auto& name : names) EXPECT_EQ(server->CountFor("/android/production/12/" + name), 1u) << name;
+    // The probe, the list and every file went out as valid addresses, query kept apart.
+    for (const auto& r : server->Requests()) {
+        EXPECT_EQ(r.target.find_first_of(" #"), std::string::npos) << r.target;
+        EXPECT_EQ(std::count(r.target.begin(), r.target.end(), '?'), r.path.ends_with(".zip.txt") ? 0 : 1) << r.target;
+    }
+}
+
+TEST_F(UpdateTest, AnOpaqueHashWithBlanksStaysOneCacheBustingValue) {
+    WriteFile(VersionRoot() / "mainapp/a.kbnd", "a");
+    WriteFile(VersionRoot() / "mainapp.txt", "mainapp/a.kbnd| build 7 & more#2 \n");
+    RunUpdate("mainapp");
+    EXPECT_THAT(events, ElementsAre("complete:mainapp"));
+    EXPECT_EQ(ReadFile(Data() / "mainapp/a.kbnd"), "a");
+    const auto requests = server->Requests();
+    EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [](const auto& r) {
+        return r.target == "/android/production/12/mainapp/a.kbnd?ran=build%207%20%26%20more%232";
+    }));
+}
+
+TEST_F(UpdateTest, APathListedTwiceIsFetchedOnceAndTheLaterLineWins) {
+    tree.Put("mainapp/a.kbnd", "new a");
+    tree.Put("mainapp/b.kbnd", "b");
+    const std::string list = "mainapp/a.kbnd|" + hub::Util::md5("old a") + "\n" + tree.ListText();
+    WriteFile(VersionRoot() / "mainapp.txt", list);
+    RunUpdate("mainapp");
+    EXPECT_THAT(events, ElementsAre("complete:mainapp"));
+    EXPECT_EQ(server->CountFor("/android/production/12/mainapp/a.kbnd"), 1u);
+    EXPECT_EQ(ReadFile(Data() / "mainapp/a.kbnd"), "new a");
+    EXPECT_EQ(ReadFile(Data() / "mainapp.txt"), list);
+
+    server->ClearLog();
+    RunUpdate("mainapp");
+    EXPECT_THAT(events, ElementsAre("noupdate"));
+}
+
+TEST_F(UpdateTest, AFileThatCannotBeMovedIntoPlaceFailsTheUpdateAndTheNextOneTriesAgain) {
+    tree.Put("mainapp/a.kbnd", "a1");
+    tree.Put("mainapp/b.kbnd", "b1");
+    RunUpdate("mainapp");
+    const auto oldList = ReadFile(Data() / "mainapp.txt");
+    tree.Put("mainapp/a.kbnd", "a2");
+    tree.Put("mainapp/b.kbnd", "b2");
+    // A folder with something in it now stands where b goes.
+    fs::remove(Data() / "mainapp/b.kbnd");
+    WriteFile(Data() / "mainapp/b.kbnd/keep.txt", "keep");
+
+    RunUpdate("mainapp");
+    EXPECT_THAT(events, ElementsAre("fail:mainapp", "complete:mainapp"));
+    EXPECT_EQ(ReadFile(Data() / "mainapp.txt"), oldList);
+    EXPECT_EQ(ReadFile(Data() / "mainapp/b.kbnd/keep.txt"), "keep");
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "cannot move"));
+    EXPECT_NE(device->GetJournal().Calls("sendEventByMap").back().dump().find("update_fail"), std::string::npos);
+
+    fs::remove_all(Data() / "mainapp/b.kbnd");
+    server->ClearLog();
+    RunUpdate("mainapp");
+    EXPECT_THAT(events, ElementsAre("complete:mainapp"));
+    ExpectInstalled(tree, "mainapp");
+}
+
 class ProbeTest : public hub::test::UpdateFixture {
 protected:
     ServerTree tree{serverRoot / "android" / "test" / "12", "mainapp"};
@@ -241,17 +309,26 @@ TEST_F(ProbeTest, ALocalTestListIgnoresTheDeviceList) {
     EXPECT_EQ(CountCalls("getMainAppDynamicUrls"), 0u);
 }
 
-TEST(UpdateAddresses, CacheBustingTimeReadsMinutesWhereTheMonthWouldBe) {
+std::chrono::system_clock::time_point LocalTime(int year, int month, int day, int hour, int minute, int second) {
     std::tm local{};
-    local.tm_year = 2026 - 1900;
-    local.tm_mon = 11;
-    local.tm_mday = 23;
-    local.tm_hour = 17;
-    local.tm_min = 5;
-    local.tm_sec = 9;
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
     local.tm_isdst = -1;
-    const auto when = std::chrono::system_clock::from_time_t(std::mktime(&local));
-    EXPECT_EQ(AppUpdateAndDownloader::CacheBustingTime(when), "20260523050509");
+    return std::chrono::system_clock::from_time_t(std::mktime(&local));
+}
+
+TEST(UpdateAddresses, CacheBustingTimeIsTheLocalDateAndTwentyFourHourTime) {
+    const std::pair<std::chrono::system_clock::time_point, const char*> cases[] = {
+        {LocalTime(2026, 12, 23, 17, 5, 9), "20261223170509"},
+        {LocalTime(2026, 12, 23, 5, 5, 9), "20261223050509"},
+        {LocalTime(2027, 1, 2, 0, 0, 0), "20270102000000"},
+        {LocalTime(2027, 1, 2, 12, 59, 59), "20270102125959"},
+    };
+    for (const auto& [when, text] : cases) EXPECT_EQ(AppUpdateAndDownloader::CacheBustingTime(when), text);
 }
 
 }  // namespace

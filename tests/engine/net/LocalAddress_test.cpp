@@ -149,5 +149,20 @@ TEST(AddressTest, ParsesEveryKind) {
     }
 }
 
+TEST(AddressTest, PathEncodingKeepsUnreservedAndSlashesAndEncodesEveryOtherByte) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"android/production/12/mainapp/a-b_c.d~e.kbnd", "android/production/12/mainapp/a-b_c.d~e.kbnd"},
+        {"mainapp/two words.kbnd", "mainapp/two%20words.kbnd"},
+        {"mainapp/a#b?c%d.kbnd", "mainapp/a%23b%3Fc%25d.kbnd"},
+        {"mainapp/a+b&c=d;e:f@g", "mainapp/a%2Bb%26c%3Dd%3Be%3Af%40g"},
+        {"mainapp/\xC3\xA9t\xC3\xA9.png", "mainapp/%C3%A9t%C3%A9.png"},
+        {"", ""},
+    };
+    for (const auto& [path, encoded] : cases) {
+        EXPECT_EQ(engine::net::PercentEncodePath(path), encoded) << path;
+        EXPECT_EQ(engine::net::PercentDecode(encoded), path) << encoded;
+    }
+}
+
 }  // namespace
 }  // namespace hub::test
