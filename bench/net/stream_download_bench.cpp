@@ -61,7 +61,7 @@ double Since(Clock::time_point start) { return std::chrono::duration<double>(Clo
 Result StreamThroughPlayer(const std::string& url, const fs::path& target, bool paced) {
     engine::Player player;
     engine::net::RequestEngine net;
-    player.AddHook(engine::FramePhase::Messages, [&] { net.Pump(); });
+    const auto pump = player.AddHook(engine::FramePhase::Messages, engine::hook_order::kTransfers, [&] { net.Pump(); });
     const auto start = Clock::now();
     hub::SingleStreamingWebRequest request(url, target.string(), 0);
     auto nextFrame = start;
@@ -83,7 +83,7 @@ Result StreamThroughPlayer(const std::string& url, const fs::path& target, bool 
 Result QueueThroughPlayer(const std::string& url, const fs::path& target) {
     engine::Player player;
     engine::net::RequestEngine net;
-    player.AddHook(engine::FramePhase::Messages, [&] { net.Pump(); });
+    const auto pump = player.AddHook(engine::FramePhase::Messages, engine::hook_order::kTransfers, [&] { net.Pump(); });
     const auto start = Clock::now();
     bool loaded = false, failed = false;
     auto asset = std::make_shared<hub::DownloadSingleFiles::Asset>(url, target.string());
