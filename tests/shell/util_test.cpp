@@ -5,6 +5,7 @@
 #include "shell/Util.hpp"
 #include "tests/support/PlayerFixture.hpp"
 
+#include <cstdint>
 #include <regex>
 #include <set>
 
@@ -50,6 +51,50 @@ TEST(UtilNumbers, ConversionsRoundHalvesToEven) {
     EXPECT_EQ(Util::Int("seven"), 0);
     EXPECT_EQ(Util::Int(1e12), 0);
     EXPECT_EQ(log.Lines().size(), 2u);
+}
+
+TEST(UtilNumbers, LongReadsSixtyFourBitTextExactlyAndRefusesWhatDoesNotFit) {
+    struct Case {
+        const char* text;
+        std::int64_t expected;
+        bool logs;
+    };
+    const Case cases[] = {
+        {"1234567890123456789", 1234567890123456789LL, false},  // above 2^53: no digit lost
+        {"9223372036854775807", INT64_MAX, false},
+        {"-9223372036854775808", INT64_MIN, false},
+        {"9223372036854775808", 0, true},
+        {"-9223372036854775809", 0, true},
+        {"9.3e18", 0, true},  // past 2^63 through a double
+        {"+5", 5, false},
+        {" +42 ", 42, false},
+        {"12.5", 12, false},
+        {"+-5", 0, true},
+        {"+", 0, true},
+        {"-", 0, true},
+    };
+    engine::LogCapture log;
+    engine::Log::SetEcho(false);
+    for (const Case& c : cases) {
+        const auto before = log.Lines().size();
+        EXPECT_EQ(Util::Long(c.text), c.expected) << c.text;
+        EXPECT_EQ(log.Lines().size() > before, c.logs) << c.text;
+    }
+    // The double form: 2^63 itself (what INT64_MAX rounds to) is out of range, not a sign flip.
+    EXPECT_EQ(Util::Long(9223372036854775807.0), 0);
+    EXPECT_EQ(Util::Long(-9223372036854775808.0), INT64_MIN);
+}
+
+TEST(UtilNumbers, ALeadingPlusIsAccepted) {
+    engine::LogCapture log;
+    engine::Log::SetEcho(false);
+    EXPECT_EQ(Util::Int("+5"), 5);
+    EXPECT_EQ(Util::Int("+2147483647"), 2147483647);
+    EXPECT_FLOAT_EQ(Util::Float("+2.125"), 2.12f);
+    EXPECT_FLOAT_EQ(Util::Float("+.5"), 0.5f);
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_EQ(Util::Int("2147483648"), 0);
+    EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 TEST(UtilText, HashesAndIdentifiers) {
