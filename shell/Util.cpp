@@ -1,6 +1,7 @@
 #include "shell/Util.hpp"
 
 #include "engine/core/Application.hpp"
+#include "engine/core/GuardedCall.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/math/Color32.hpp"
@@ -236,21 +237,25 @@ std::string Util::md5(std::string_view text) {
 }
 
 std::string Util::md5file(std::string_view path) {
-    try {
-        std::ifstream in{fs::path(path), std::ios::binary};
-        if (!in) throw std::runtime_error("Could not open file '" + std::string(path) + "'");
-        return Md5Of([&](auto&& update) {
-            std::array<char, 64 * 1024> buffer{};
-            while (in) {
-                in.read(buffer.data(), buffer.size());
-                if (in.gcount() > 0) update(buffer.data(), static_cast<std::size_t>(in.gcount()));
-            }
-            if (in.bad()) throw std::runtime_error("read error in '" + std::string(path) + "'");
-        });
-    } catch (const std::exception& e) {
-        engine::Log::Error(std::string("md5file() fail, error:") + e.what());
-        return {};
-    }
+    std::string digest;
+    std::string error;
+    const bool ok = engine::CatchAll(
+        [&] {
+            std::ifstream in{fs::path(path), std::ios::binary};
+            if (!in) throw std::runtime_error("Could not open file '" + std::string(path) + "'");
+            digest = Md5Of([&](auto&& update) {
+                std::array<char, 64 * 1024> buffer{};
+                while (in) {
+                    in.read(buffer.data(), buffer.size());
+                    if (in.gcount() > 0) update(buffer.data(), static_cast<std::size_t>(in.gcount()));
+                }
+                if (in.bad()) throw std::runtime_error("read error in '" + std::string(path) + "'");
+            });
+        },
+        error);
+    if (ok) return digest;
+    engine::Log::Error("md5file() fail, error:" + error);
+    return {};
 }
 
 std::string Util::GUID() {

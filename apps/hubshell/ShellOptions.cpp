@@ -58,6 +58,10 @@ ShellOptions ShellOptions::Parse(std::span<char* const> args) {
             options.realTime = true;
             continue;
         }
+        if (word == "--unsafe-scripts") {
+            options.unsafeScripts = true;
+            continue;
+        }
         if (!word.starts_with("--")) {
             options.positional.emplace_back(word);
             continue;
@@ -92,7 +96,8 @@ std::string_view ShellOptions::Help() {
            "  --server URL        one content server instead of the built-in list\n"
            "  --frames N          stop after N frames (also --max-frames)\n"
            "  --dt S              seconds per frame on the virtual clock (default 1/60)\n"
-           "  --real-time         pace the frames by the wall clock\n";
+           "  --real-time         pace the frames by the wall clock\n"
+           "  --unsafe-scripts    development only: scripts get the full io, os, ffi and native modules\n";
 }
 
 }  // namespace hub

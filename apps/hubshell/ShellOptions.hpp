@@ -31,6 +31,7 @@ struct ShellOptions {
     std::optional<int> maxFrames;
     double dt = 1.0 / 60.0;             // seconds per frame on the virtual clock
     bool realTime = false;              // pace frames by the wall clock
+    bool unsafeScripts = false;         // development: scripts keep the full standard libraries
     std::vector<std::string> positional;
 
     // Reads the options of args (the words after the command); unknown options and bad

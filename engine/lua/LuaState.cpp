@@ -1,10 +1,12 @@
 #include "engine/lua/LuaState.hpp"
 
+#include "engine/core/GuardedCall.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
 #include "engine/lua/ProtectedCall.hpp"
 #include "engine/lua/Runtime.hpp"
 #include "engine/lua/ScriptRoutines.hpp"
+#include "engine/lua/ScriptSandbox.hpp"
 #include "engine/lua/StackGuard.hpp"
 
 #include <exception>
@@ -21,9 +23,8 @@ constexpr const char* kProfilerData = "engine.lua.profiler";
 
 // Runs once per state by Start(): the Lua half of the binding layer.
 constexpr const char* kPrelude = R"lua(
--- Scripts come through the state's loader only: no loose-file or native-module search paths.
+-- Scripts come through the state's loader only: no loose-file search path.
 package.path = ""
-package.cpath = ""
 
 -- One module per script, however its name is spelt: "Game/Box", "Game/Box.lua" and "Game.Box"
 -- are all the module "Game.Box" (content names scripts both ways).
@@ -57,12 +58,9 @@ std::optional<std::string> ReadScript(lua_State* L, const std::string& fileName,
         problem = "the Lua state is closing";
         return std::nullopt;
     }
-    try {
-        return state->Loader().ReadFile(fileName);
-    } catch (const std::exception& e) {
-        problem = e.what();
-    }
-    return std::nullopt;
+    std::optional<std::string> text;
+    engine::CatchAll([&] { text = state->Loader().ReadFile(fileName); }, problem);
+    return text;
 }
 
 // package.loaders entry: modules through the FileLoader.
@@ -108,12 +106,8 @@ int LazyLoader(lua_State* L) {
     if (!state) return luaL_error(L, "the Lua state is closing");
     const auto index = static_cast<std::size_t>(lua_tonumber(L, lua_upvalueindex(1)));
     std::string problem;
-    try {
-        state->RunLazyOpener(index);
-    } catch (const std::exception& e) {
-        problem = e.what();
-    }
-    if (!problem.empty()) return luaL_error(L, "registering %s failed: %s", module, problem.c_str());
+    const bool ok = engine::CatchAll([&] { state->RunLazyOpener(index); }, problem);
+    if (!ok) return luaL_error(L, "registering %s failed: %s", module, problem.c_str());
     state->GetValue(module).Push(L);
     return 1;
 }
@@ -181,16 +175,57 @@ int Print(lua_State* L) {
 }
 
 // os.exit([status]): the process belongs to the host, so this asks the player to quit with
-// that status and ends the running script without an error.
+// that status and ends the running script without an error. The status follows Lua's own
+// rules: a boolean, or a number (a numeric string counts as one).
 int Exit(lua_State* L) {
     int code = 0;
     if (lua_type(L, 1) == LUA_TBOOLEAN) {
         code = lua_toboolean(L, 1) ? 0 : 1;
-    } else if (lua_type(L, 1) == LUA_TNUMBER) {
-        code = static_cast<int>(lua_tonumber(L, 1));
+    } else if (!lua_isnoneornil(L, 1)) {
+        code = static_cast<int>(luaL_checknumber(L, 1));
     }
+    if (auto* core = detail::StateCore::From(L)) core->exitRequested = true;
     if (engine::Player::Exists()) engine::Player::Current().Quit(code);
     return RaiseQuietExit(L);
+}
+
+int ExitRequested(lua_State* L) {
+    auto* core = detail::StateCore::From(L);
+    lua_pushboolean(L, core && core->exitRequested ? 1 : 0);
+    return 1;
+}
+
+int QuietExit(lua_State* L) { return RaiseQuietExit(L); }
+
+// pcall, xpcall and coroutine.resume catch errors, and os.exit unwinds as one; these wrappers
+// pass that unwinding on, so that the script ends wherever it called os.exit. They are Lua
+// functions so that a routine can still wait inside pcall.
+constexpr const char* kExitPassing = R"lua(
+local exiting, exit = ...
+local rawPcall, rawXpcall, rawResume = pcall, xpcall, coroutine.resume
+local function pass(ok, ...)
+    if not ok and exiting() then exit() end
+    return ok, ...
+end
+function pcall(f, ...) return pass(rawPcall(f, ...)) end
+function xpcall(f, handler, ...)
+    return pass(rawXpcall(f, function(e)
+        if exiting() then return e end
+        return handler(e)
+    end, ...))
+end
+function coroutine.resume(co, ...) return pass(rawResume(co, ...)) end
+)lua";
+
+void InstallExitPassing(lua_State* L) {
+    if (luaL_loadbuffer(L, kExitPassing, std::char_traits<char>::length(kExitPassing), "=binding-exit") != 0) {
+        engine::Log::Error(std::string("os.exit wrappers: ") + lua_tostring(L, -1));
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushcfunction(L, &ExitRequested);
+    lua_pushcfunction(L, &QuietExit);
+    lua_call(L, 2, 0);
 }
 
 // Binding.IsAlive(v): false for nil and for handles of destroyed objects.
@@ -267,6 +302,13 @@ void LuaState::Install() {
     lua_setfield(L, LUA_REGISTRYINDEX, "engine.lua.builtins");
     lua_pushcclosure(L, &BuiltinSearcher, 1);
     lua_rawseti(L, -2, 3);
+    if (ScriptSandbox::UnsafeScripts()) {
+        // Local tools may load C modules too (package.cpath), after the scripts.
+        for (int i = 3; i <= 4; ++i) {
+            lua_rawgeti(L, -3, i);
+            lua_rawseti(L, -2, i + 1);
+        }
+    }
     lua_setfield(L, -4, "loaders");
     lua_pop(L, 3);
 
@@ -280,6 +322,7 @@ void LuaState::Install() {
     lua_pushcfunction(L, &Exit);
     lua_setfield(L, -2, "exit");
     lua_pop(L, 1);
+    InstallExitPassing(L);
 
     static const luaL_Reg kBinding[] = {
         {"IsAlive", &IsAlive},
@@ -293,6 +336,7 @@ void LuaState::Install() {
 
     ScriptRoutines::Install(L);
     RegisterEventProxy(*this);
+    ScriptSandbox::Apply(L);
 }
 
 void LuaState::Dispose() {
@@ -341,11 +385,7 @@ bool LuaState::DoFile(std::string_view fileName) {
     if (!L) return false;
     std::optional<std::string> text;
     std::string problem;
-    try {
-        text = loader_->ReadFile(fileName);
-    } catch (const std::exception& e) {
-        problem = e.what();
-    }
+    engine::CatchAll([&] { text = loader_->ReadFile(fileName); }, problem);
     if (!text) {
         ReportError(L, "cannot open " + std::string(fileName) + (problem.empty() ? "" : ": " + problem));
         return false;
