@@ -4,6 +4,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
 #include "engine/lua/ProtectedCall.hpp"
+#include "engine/lua/RegistryKeys.hpp"
 #include "engine/lua/Runtime.hpp"
 #include "engine/lua/ScriptRoutines.hpp"
 #include "engine/lua/ScriptSandbox.hpp"
@@ -18,8 +19,6 @@ extern "C" int luaopen_cjson_safe(lua_State* L);
 namespace engine::lua {
 
 namespace {
-
-constexpr const char* kProfilerData = "engine.lua.profiler";
 
 // Runs once per state by Start(): the Lua half of the binding layer.
 constexpr const char* kPrelude = R"lua(
@@ -247,7 +246,7 @@ int ClassName(lua_State* L) {
 }
 
 int GetProfilerData(lua_State* L) {
-    lua_getfield(L, LUA_REGISTRYINDEX, kProfilerData);
+    lua_getfield(L, LUA_REGISTRYINDEX, registry::kProfiler);
     return 1;
 }
 
@@ -286,7 +285,7 @@ void LuaState::Install() {
     detail::InstallRuntime(L);
 
     lua_newtable(L);
-    lua_setfield(L, LUA_REGISTRYINDEX, kProfilerData);
+    lua_setfield(L, LUA_REGISTRYINDEX, registry::kProfiler);
 
     // Searchers: preload (lazy modules), the loader, then built-in modules.
     lua_getglobal(L, "package");
@@ -299,7 +298,7 @@ void LuaState::Install() {
     lua_rawseti(L, -2, 2);
     lua_newtable(L);
     lua_pushvalue(L, -1);
-    lua_setfield(L, LUA_REGISTRYINDEX, "engine.lua.builtins");
+    lua_setfield(L, LUA_REGISTRYINDEX, registry::kBuiltins);
     lua_pushcclosure(L, &BuiltinSearcher, 1);
     lua_rawseti(L, -2, 3);
     if (ScriptSandbox::UnsafeScripts()) {
@@ -351,7 +350,7 @@ void LuaState::OpenCJson() {
     lua_State* L = this->L();
     if (!L) return;
     StackGuard guard(L);
-    lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+    lua_getfield(L, LUA_REGISTRYINDEX, registry::kLoaded);
     const int loaded = lua_gettop(L);
     struct Opener {
         const char* name;
@@ -459,7 +458,7 @@ int LuaState::MemoryKilobytes() const {
 void LuaState::AddBuiltinModule(std::string name, std::string source) {
     lua_State* L = this->L();
     if (!L) return;
-    lua_getfield(L, LUA_REGISTRYINDEX, "engine.lua.builtins");
+    lua_getfield(L, LUA_REGISTRYINDEX, registry::kBuiltins);
     lua_pushlstring(L, source.data(), source.size());
     lua_setfield(L, -2, name.c_str());
     lua_pop(L, 1);
@@ -480,7 +479,7 @@ void LuaState::AddLazyModule(std::string moduleName, Opener opener) {
 void LuaState::Unload(std::string_view moduleName) {
     lua_State* L = this->L();
     if (!L) return;
-    lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+    lua_getfield(L, LUA_REGISTRYINDEX, registry::kLoaded);
     lua_pushlstring(L, moduleName.data(), moduleName.size());
     lua_pushnil(L);
     lua_rawset(L, -3);
@@ -490,7 +489,7 @@ void LuaState::Unload(std::string_view moduleName) {
 LuaTable LuaState::ClassTable(std::string_view fullName) const {
     lua_State* L = this->L();
     if (!L) return {};
-    lua_getfield(L, LUA_REGISTRYINDEX, "engine.lua.classes");
+    lua_getfield(L, LUA_REGISTRYINDEX, registry::kClasses);
     lua_pushlstring(L, fullName.data(), fullName.size());
     lua_rawget(L, -2);
     LuaTable table = lua_istable(L, -1) ? LuaTable::FromStack(L, -1) : LuaTable();
@@ -503,7 +502,7 @@ void LuaState::SetRoutineDriver(engine::Behaviour* driver) { routines_->SetDrive
 LuaTable LuaState::ProfilerData() const {
     lua_State* L = this->L();
     if (!L) return {};
-    lua_getfield(L, LUA_REGISTRYINDEX, kProfilerData);
+    lua_getfield(L, LUA_REGISTRYINDEX, registry::kProfiler);
     LuaTable table = LuaTable::FromStack(L, -1);
     lua_pop(L, 1);
     return table;
@@ -513,7 +512,7 @@ void LuaState::ClearProfilerData() {
     lua_State* L = this->L();
     if (!L) return;
     lua_newtable(L);
-    lua_setfield(L, LUA_REGISTRYINDEX, kProfilerData);
+    lua_setfield(L, LUA_REGISTRYINDEX, registry::kProfiler);
 }
 
 const std::string& LuaState::LastError() const {
