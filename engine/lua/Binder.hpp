@@ -186,6 +186,11 @@ private:
             PushCallFailure(L, name ? name : UpvalueName(L), error.c_str());
             return kRaise;
         }
+        if (ExitRequested(L)) {  // os.exit in a script that F called
+            lua_pop(L, results);
+            PushQuietExit(L);
+            return kRaise;
+        }
         return results;
     }
 

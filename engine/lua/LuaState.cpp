@@ -76,7 +76,7 @@ int LoaderSearcher(lua_State* L) {
             return 1;
         }
         const std::string chunk = "@" + fileName;
-        status = luaL_loadbuffer(L, text->data(), text->size(), chunk.c_str());
+        status = LoadScript(L, *text, chunk.c_str());
     }
     if (status != 0) return lua_error(L);  // a syntax error is the require's error
     return 1;
@@ -124,7 +124,7 @@ int DoFileOverride(lua_State* L) {
         } else {
             const auto name = FileLoader::Normalise(fileName);
             const std::string chunk = "@" + (name ? *name : fileName);
-            status = luaL_loadbuffer(L, text->data(), text->size(), chunk.c_str());
+            status = LoadScript(L, *text, chunk.c_str());
         }
     }
     if (status != 0) return lua_error(L);
@@ -145,7 +145,7 @@ int LoadFileOverride(lua_State* L) {
     }
     const auto name = FileLoader::Normalise(fileName);
     const std::string chunk = "@" + (name ? *name : fileName);
-    if (luaL_loadbuffer(L, text->data(), text->size(), chunk.c_str()) != 0) {
+    if (LoadScript(L, *text, chunk.c_str()) != 0) {
         lua_pushnil(L);
         lua_insert(L, -2);
         return 2;
@@ -188,9 +188,8 @@ int Exit(lua_State* L) {
     return RaiseQuietExit(L);
 }
 
-int ExitRequested(lua_State* L) {
-    auto* core = detail::StateCore::From(L);
-    lua_pushboolean(L, core && core->exitRequested ? 1 : 0);
+int IsExiting(lua_State* L) {
+    lua_pushboolean(L, ExitRequested(L) ? 1 : 0);
     return 1;
 }
 
@@ -222,7 +221,7 @@ void InstallExitPassing(lua_State* L) {
         lua_pop(L, 1);
         return;
     }
-    lua_pushcfunction(L, &ExitRequested);
+    lua_pushcfunction(L, &IsExiting);
     lua_pushcfunction(L, &QuietExit);
     lua_call(L, 2, 0);
 }

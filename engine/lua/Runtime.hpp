@@ -883,6 +883,10 @@ int CallDelegateBox(lua_State* L) {
             if (!ok) {
                 lua_pushlstring(L, error.data(), error.size());
                 status = -1;
+            } else if (ExitRequested(L)) {  // os.exit in a script that the function called
+                lua_pop(L, status);
+                PushQuietExit(L);
+                status = -1;
             }
         }
     }

@@ -133,7 +133,7 @@ int StartRoutine(lua_State* L) {
     }
     StartRoutineOnStack(L, *routines);
     // os.exit in the new routine ends the script that started it too.
-    if (const auto* core = detail::StateCore::From(L); core && core->exitRequested) return RaiseQuietExit(L);
+    if (ExitRequested(L)) return RaiseQuietExit(L);
     return 1;  // the thread, under the arguments
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/lua/StateCore.hpp"
 
 #include <algorithm>
 #include <array>
@@ -293,6 +294,7 @@ std::optional<fs::path> ScriptSandbox::Resolve(std::string_view path, Access acc
 
 void ScriptSandbox::Apply(lua_State* L) {
     if (UnsafeScripts()) return;
+    if (auto* core = detail::StateCore::From(L)) core->textChunksOnly = true;
     Restrict(L, "io", kKeptIo);
     Restrict(L, "os", kKeptOs);
     RunSafePrelude(L);  // before debug loses its other functions: it wraps getinfo

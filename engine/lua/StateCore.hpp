@@ -23,6 +23,7 @@ struct StateCore : std::enable_shared_from_this<StateCore> {
     lua_Alloc baseAlloc = nullptr;
     void* baseAllocData = nullptr;
     std::string lastError;       // text of the last error reported for this state
+    bool textChunksOnly = false; // the sandbox refuses precompiled chunks
     bool exitRequested = false;  // os.exit is unwinding the running script (until the outermost call ends)
 
     // A new state with the standard libraries; null when Lua cannot allocate one.

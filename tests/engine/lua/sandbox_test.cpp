@@ -98,6 +98,25 @@ TEST_F(Sandbox, FilesInsideTheAppFoldersAndTheHarmlessOsFunctionsStayAvailable) 
     EXPECT_FALSE(fs::exists(temp / "cache" / "moved.txt"));
 }
 
+TEST_F(Sandbox, ScriptsInTheScriptFoldersMustBeTextNotPrecompiled) {
+    // A script could write a precompiled chunk where the loader looks for scripts.
+    std::filesystem::create_directories(temp / "data" / "lua");
+    lua->Loader().AddSearchPath((temp / "data" / "lua").string());
+    ASSERT_TRUE(Run(R"(
+        local f = assert(io.open(DATA .. '/lua/Crafted.lua', 'wb'))
+        f:write(string.dump(function() return 'ran' end))
+        f:close()
+        local g = assert(io.open(DATA .. '/lua/Plain.lua', 'w'))
+        g:write("return 'plain'")
+        g:close()
+    )")) << LastError();
+    for (const char* code : {"require 'Crafted'", "dofile 'Crafted.lua'", "assert(loadfile('Crafted.lua'))"}) {
+        EXPECT_THAT(ErrorOf(code), HasSubstr("binary chunk")) << code;
+    }
+    EXPECT_EQ(ErrorOf("plain = require 'Plain'"), "");
+    EXPECT_EQ(Global<std::string>("plain"), "plain");
+}
+
 // Restores the safe default for the tests that follow.
 struct UnsafeScripts {
     UnsafeScripts() { ScriptSandbox::SetUnsafeScripts(true); }

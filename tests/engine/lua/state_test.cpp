@@ -197,6 +197,7 @@ TEST_F(State, OsExitEndsTheScriptWhereverItIsCalled) {
         {"plain coroutine", "coroutine.resume(coroutine.create(function() os.exit(4) end)); reached = true"},
         {"wrapped coroutine", "pcall(coroutine.wrap(function() os.exit(4) end)); reached = true"},
         {"routine started by the script", "Routine.Start(function() os.exit(4) end); reached = true"},
+        {"delegate called by C++", "g = Test.Kit.Gadget.New('pen', 1); g.onFire = function() os.exit(4) end; g:Fire(1); reached = true"},
         {"nested pcall in a coroutine",
          "coroutine.resume(coroutine.create(function() pcall(pcall, os.exit, 4); reachedInside = true end)); reached = true"},
     };
