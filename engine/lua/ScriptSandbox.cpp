@@ -204,17 +204,33 @@ void Restrict(lua_State* L, const char* library, std::span<const char* const> ke
     lua_pop(L, 1);
 }
 
-void RefuseFfi(lua_State* L) {
+// Built-in modules of LuaJIT that hand out native code or raw memory.
+struct RefusedModule {
+    const char* name;
+    const char* reason;
+};
+
+constexpr RefusedModule kRefusedModules[] = {
+    {"ffi", "scripts cannot load native code"},
+    {"jit.util", "it reaches into compiled code"},
+    {"string.buffer", "it hands out raw memory pointers"},
+};
+
+void RefuseNativeModules(lua_State* L) {
     lua_getglobal(L, "package");
-    lua_getfield(L, -1, "preload");
-    lua_pushstring(L, "module 'ffi' is not available to scripts: scripts cannot load native code");
-    lua_pushcclosure(L, &Refused, 1);
-    lua_setfield(L, -2, "ffi");
-    lua_pop(L, 1);
-    lua_getfield(L, -1, "loaded");
-    lua_pushnil(L);
-    lua_setfield(L, -2, "ffi");
-    lua_pop(L, 1);
+    for (const RefusedModule& module : kRefusedModules) {
+        lua_getfield(L, -1, "preload");
+        const std::string message =
+            std::string("module '") + module.name + "' is not available to scripts: " + module.reason;
+        lua_pushlstring(L, message.data(), message.size());
+        lua_pushcclosure(L, &Refused, 1);
+        lua_setfield(L, -2, module.name);
+        lua_pop(L, 1);
+        lua_getfield(L, -1, "loaded");
+        lua_pushnil(L);
+        lua_setfield(L, -2, module.name);
+        lua_pop(L, 1);
+    }
     PushRefusal(L, "package", "loadlib");
     lua_setfield(L, -2, "loadlib");
     lua_pushstring(L, "");
@@ -299,7 +315,7 @@ void ScriptSandbox::Apply(lua_State* L) {
     Restrict(L, "os", kKeptOs);
     RunSafePrelude(L);  // before debug loses its other functions: it wraps getinfo
     Restrict(L, "debug", kKeptDebug);
-    RefuseFfi(L);
+    RefuseNativeModules(L);
 }
 
 }  // namespace engine::lua

@@ -45,6 +45,8 @@ TEST_F(Sandbox, CallsOutsideTheSafeFormFailWithAClearError) {
         {"os.execute('true')", "os.execute is not available to scripts: scripts cannot start processes"},
         {"package.loadlib('libc.so.6', 'puts')", "package.loadlib is not available to scripts: scripts cannot load native code"},
         {"require 'ffi'", "module 'ffi' is not available to scripts"},
+        {"require 'jit.util'", "module 'jit.util' is not available to scripts"},
+        {"require 'string.buffer'", "module 'string.buffer' is not available to scripts"},
         {"io.tmpfile()", "io.tmpfile is not available to scripts"},
         {"debug.getregistry()", "debug.getregistry is not available to scripts"},
         {"debug.getupvalue(io.open, 1)", "debug.getupvalue is not available to scripts"},
