@@ -5,7 +5,6 @@
 #include "engine/lua/StateCore.hpp"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstring>
 #include <span>
