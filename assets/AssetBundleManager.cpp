@@ -2,6 +2,7 @@
 
 #include "assets/PathUtil.hpp"
 #include "engine/core/Application.hpp"
+#include "engine/core/GuardedCall.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
 #include "engine/core/SceneManager.hpp"
@@ -38,11 +39,7 @@ private:
 
 template <class Call>
 void Guarded(const std::string& url, Call&& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        engine::Log::Error("AssetBundleManager>>> callback for " + url + " failed: " + e.what());
-    }
+    engine::GuardedCall("AssetBundleManager>>> callback for " + url, std::forward<Call>(call));
 }
 
 }  // namespace

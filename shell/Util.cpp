@@ -1,6 +1,7 @@
 #include "shell/Util.hpp"
 
 #include "engine/core/Application.hpp"
+#include "engine/core/GuardedCall.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/math/Color32.hpp"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <random>
 #include <algorithm>
@@ -66,24 +68,72 @@ double RoundHalfEven(double value) {
     return std::nearbyint(value);
 }
 
-std::optional<double> ParseNumber(std::string_view text) {
+// The text without surrounding blanks and without one leading "+" (which Lua and C accept
+// but from_chars does not); nothing when a sign follows the "+".
+std::optional<std::string_view> NumberBody(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && (text.front() == '-' || text.front() == '+')) return std::nullopt;
+    }
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+std::optional<double> ParseNumber(std::string_view text) {
+    auto body = NumberBody(text);
+    if (!body) return std::nullopt;
     double value = 0.0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    auto [end, error] = std::from_chars(body->data(), body->data() + body->size(), value);
+    if (error != std::errc() || end != body->data() + body->size()) return std::nullopt;
     return value;
+}
+
+enum class IntegerText { NotInteger, InRange, OutOfRange };
+
+// Reads a plain decimal integer exactly (a double would lose digits above 2^53).
+template <class Int>
+IntegerText ParseInteger(std::string_view text, Int& out) {
+    auto body = NumberBody(text);
+    if (!body) return IntegerText::NotInteger;
+    const bool digitsOnly = std::all_of(body->begin() + (body->front() == '-' ? 1 : 0), body->end(),
+                                        [](char c) { return c >= '0' && c <= '9'; });
+    if (!digitsOnly || *body == "-") return IntegerText::NotInteger;
+    auto [end, error] = std::from_chars(body->data(), body->data() + body->size(), out);
+    if (error == std::errc::result_out_of_range) return IntegerText::OutOfRange;
+    return error == std::errc() && end == body->data() + body->size() ? IntegerText::InRange : IntegerText::NotInteger;
 }
 
 template <class Int>
 Int ToInteger(double value, const char* what) {
     double rounded = RoundHalfEven(value);
-    if (!std::isfinite(rounded) || rounded < static_cast<double>(std::numeric_limits<Int>::min()) ||
-        rounded > static_cast<double>(std::numeric_limits<Int>::max())) {
+    // The upper bound is -min (a power of two, exact as a double); max itself may round up to it.
+    constexpr double lowest = static_cast<double>(std::numeric_limits<Int>::min());
+    if (!std::isfinite(rounded) || rounded < lowest || rounded >= -lowest) {
         engine::Log::Error(std::string(what) + ": value out of range");
         return 0;
     }
     return static_cast<Int>(rounded);
+}
+
+// Integer text exactly, anything else through a double; bad text is an error line and 0.
+template <class Int>
+Int TextToInteger(std::string_view text, const char* what) {
+    Int exact = 0;
+    switch (ParseInteger(text, exact)) {
+        case IntegerText::InRange: return exact;
+        case IntegerText::OutOfRange:
+            engine::Log::Error(std::string(what) + ": value out of range");
+            return 0;
+        case IntegerText::NotInteger: break;
+    }
+    auto number = ParseNumber(text);
+    if (!number) {
+        engine::Log::Error(std::string(what) + ": '" + std::string(text) + "' is not a number");
+        return 0;
+    }
+    return ToInteger<Int>(*number, what);
 }
 
 // Makes the file's folder when it is missing; false (and an error line) when that fails, e.g.
@@ -187,21 +237,25 @@ std::string Util::md5(std::string_view text) {
 }
 
 std::string Util::md5file(std::string_view path) {
-    try {
-        std::ifstream in{fs::path(path), std::ios::binary};
-        if (!in) throw std::runtime_error("Could not open file '" + std::string(path) + "'");
-        return Md5Of([&](auto&& update) {
-            std::array<char, 64 * 1024> buffer{};
-            while (in) {
-                in.read(buffer.data(), buffer.size());
-                if (in.gcount() > 0) update(buffer.data(), static_cast<std::size_t>(in.gcount()));
-            }
-            if (in.bad()) throw std::runtime_error("read error in '" + std::string(path) + "'");
-        });
-    } catch (const std::exception& e) {
-        engine::Log::Error(std::string("md5file() fail, error:") + e.what());
-        return {};
-    }
+    std::string digest;
+    std::string error;
+    const bool ok = engine::CatchAll(
+        [&] {
+            std::ifstream in{fs::path(path), std::ios::binary};
+            if (!in) throw std::runtime_error("Could not open file '" + std::string(path) + "'");
+            digest = Md5Of([&](auto&& update) {
+                std::array<char, 64 * 1024> buffer{};
+                while (in) {
+                    in.read(buffer.data(), buffer.size());
+                    if (in.gcount() > 0) update(buffer.data(), static_cast<std::size_t>(in.gcount()));
+                }
+                if (in.bad()) throw std::runtime_error("read error in '" + std::string(path) + "'");
+            });
+        },
+        error);
+    if (ok) return digest;
+    engine::Log::Error("md5file() fail, error:" + error);
+    return {};
 }
 
 std::string Util::GUID() {
@@ -231,23 +285,8 @@ std::string Util::GetTimeString() {
 std::int32_t Util::Int(double value) { return ToInteger<std::int32_t>(value, "Int"); }
 std::int64_t Util::Long(double value) { return ToInteger<std::int64_t>(value, "Long"); }
 
-std::int32_t Util::Int(std::string_view text) {
-    auto number = ParseNumber(text);
-    if (!number) {
-        engine::Log::Error("Int: '" + std::string(text) + "' is not a number");
-        return 0;
-    }
-    return Int(*number);
-}
-
-std::int64_t Util::Long(std::string_view text) {
-    auto number = ParseNumber(text);
-    if (!number) {
-        engine::Log::Error("Long: '" + std::string(text) + "' is not a number");
-        return 0;
-    }
-    return Long(*number);
-}
+std::int32_t Util::Int(std::string_view text) { return TextToInteger<std::int32_t>(text, "Int"); }
+std::int64_t Util::Long(std::string_view text) { return TextToInteger<std::int64_t>(text, "Long"); }
 
 float Util::Float(double value) {
     const double single = static_cast<float>(value);

@@ -80,6 +80,17 @@ public:
     static void ClearChild(engine::Transform* transform);
     static void Enable(engine::Behaviour* behaviour, bool enabled);
 
+    // Events (defined in UtilEvents.cpp) are the engine::Event members and static events that
+    // the target's type registers (TypeRegistry, with its base types).
+    // Removes every listener of every event of the target.
+    static void ClearAllEvents(engine::Component* target);
+    // Removes every listener of that event; an error line when the target has no such event.
+    static void ClearEvents(engine::Component* target, std::string_view eventName);
+    // The ids of the event's listeners; nothing when it has none, or the target has no event of
+    // that name (a field that is not an event included).
+    static std::optional<std::vector<std::uint64_t>> GetObjectEventList(engine::Component* target,
+                                                                       std::string_view eventName);
+
     // Memory and scripts (defined with the script runtime in UtilScript.cpp).
     // ClearMemory unloads unused engine assets and, when the script runtime exists, runs a full
     // Lua collection.

@@ -76,6 +76,10 @@ ShellOptions ShellOptions::Parse(std::span<char* const> args) {
             options.*(flag->second) = true;
             continue;
         }
+        if (word == "--unsafe-scripts") {
+            options.unsafeScripts = true;
+            continue;
+        }
         if (!word.starts_with("--")) {
             options.positional.emplace_back(word);
             continue;
@@ -113,7 +117,8 @@ std::string_view ShellOptions::Help() {
            "  --real-time         pace the frames by the wall clock\n"
            "  --log FILE          also write the log to FILE, each line with the frame and the player's time\n"
            "  --strict            an error line ends the run with status 1 at the end of its frame\n"
-           "  --no-main           exec: start the runtime without running \"Comm/Main.lua\" and Main\n";
+           "  --no-main           exec: start the runtime without running \"Comm/Main.lua\" and Main\n"
+           "  --unsafe-scripts    development only: scripts get the full io, os, ffi and native modules\n";
 }
 
 }  // namespace hub

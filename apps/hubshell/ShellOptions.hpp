@@ -34,6 +34,7 @@ struct ShellOptions {
     bool realTime = false;              // pace frames by the wall clock
     bool strict = false;                // an error line ends the run with status 1
     bool noMain = false;                // exec: start the runtime without the content's main script
+    bool unsafeScripts = false;         // development: scripts keep the full standard libraries
     std::vector<std::string> positional;
 
     // Reads the options of args (the words after the command); unknown options and bad

@@ -5,6 +5,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
 #include "engine/core/StoredSettings.hpp"
+#include "engine/lua/ScriptSandbox.hpp"
 #include "engine/native/sim/SimulatedDevice.hpp"
 #include "engine/net/Address.hpp"
 #include "engine/net/LocalReader.hpp"
@@ -58,6 +59,7 @@ ShellRuntime::ShellRuntime(ShellOptions options) : options_(std::move(options)) 
     if (!platform) throw UsageError("--platform " + options_.platform + ": use android, ios, editor or desktop");
     engine::Log::SetEcho(true);
     engine::Application::SetPlatform(*platform);
+    engine::lua::ScriptSandbox::SetUnsafeScripts(options_.unsafeScripts);
     SetUpFolders();
     engine::StoredSettings::Reload();
     ReadConfig();

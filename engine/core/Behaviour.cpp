@@ -1,5 +1,6 @@
 #include "engine/core/Behaviour.hpp"
 
+#include "engine/core/GuardedCall.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
 #include "engine/core/SceneObject.hpp"
@@ -8,22 +9,6 @@
 #include <string>
 
 namespace engine {
-
-namespace {
-
-// A failing step is logged and the frame goes on, as for scripts.
-template <class Step>
-void Guarded(Behaviour& behaviour, const char* step, Step&& run) {
-    try {
-        run();
-    } catch (const std::exception& e) {
-        Log::Exception(std::string(step) + " of " + behaviour.Name() + " failed: " + e.what());
-    } catch (...) {
-        Log::Exception(std::string(step) + " of " + behaviour.Name() + " failed with an unknown error");
-    }
-}
-
-}  // namespace
 
 Behaviour::~Behaviour() {
     if (Player::Exists()) {
@@ -77,7 +62,7 @@ void Behaviour::HandleActiveInHierarchyChanged(bool active) {
     if (active) {
         if (!created_) {
             created_ = true;
-            Guarded(*this, "OnCreate", [this] { OnCreate(); });
+            GuardedCall("OnCreate", *this, [this] { OnCreate(); });
         }
         if (enabled_ && !destroyed_ && GetSceneObject().ActiveInHierarchy()) Activate();
     } else {
@@ -92,21 +77,21 @@ void Behaviour::HandleDestroy() {
     Deactivate();
     destroyed_ = true;
     StopAllRoutines();
-    if (created_) Guarded(*this, "OnDestroyed", [this] { OnDestroyed(); });
+    if (created_) GuardedCall("OnDestroyed", *this, [this] { OnDestroyed(); });
     Player::Current().UnregisterBehaviour(*this);
 }
 
 void Behaviour::Activate() {
     if (running_) return;
     running_ = true;
-    Guarded(*this, "OnEnabled", [this] { OnEnabled(); });
+    GuardedCall("OnEnabled", *this, [this] { OnEnabled(); });
     if (!started_) Player::Current().QueueStart(*this);
 }
 
 void Behaviour::Deactivate() {
     if (!running_) return;
     running_ = false;
-    Guarded(*this, "OnDisabled", [this] { OnDisabled(); });
+    GuardedCall("OnDisabled", *this, [this] { OnDisabled(); });
 }
 
 }  // namespace engine

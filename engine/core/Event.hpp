@@ -25,6 +25,11 @@ public:
     }
     void Clear() { listeners_.clear(); }
     std::size_t Count() const { return listeners_.size(); }
+    std::vector<ListenerId> ListenerIds() const {
+        std::vector<ListenerId> ids;
+        for (const auto& entry : listeners_) ids.push_back(entry.first);
+        return ids;
+    }
 
     void Invoke(Args... args) const {
         auto listeners = listeners_;

@@ -1,6 +1,7 @@
 #include "engine/core/Player.hpp"
 
 #include "engine/core/Behaviour.hpp"
+#include "engine/core/GuardedCall.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/ProcessStores.hpp"
 #include "engine/core/Scene.hpp"
@@ -17,17 +18,6 @@ namespace engine {
 namespace {
 
 Player* g_current = nullptr;
-
-template <class Fn>
-void Guarded(Behaviour& behaviour, const char* step, Fn&& run) {
-    try {
-        run();
-    } catch (const std::exception& e) {
-        Log::Exception(std::string(step) + " of " + behaviour.GetSceneObject().Name() + " failed: " + e.what());
-    } catch (...) {
-        Log::Exception(std::string(step) + " of " + behaviour.GetSceneObject().Name() + " failed with an unknown error");
-    }
-}
 
 // The object and its descendants, parents before children.
 std::vector<SceneObject*> Subtree(SceneObject& root) {
@@ -78,10 +68,10 @@ void Player::Step(double dt) {
     RunHooks(FramePhase::Input);
     RunFixedSteps();
     RunStartSteps();
-    ForEachRunningBehaviour([](Behaviour& b) { Guarded(b, "OnFrameStep", [&] { b.OnFrameStep(); }); });
+    ForEachRunningBehaviour([](Behaviour& b) { GuardedCall("OnFrameStep", b, [&] { b.OnFrameStep(); }); });
     routines_.RunFrame(clock_);
     RunHooks(FramePhase::Tweens);
-    ForEachRunningBehaviour([](Behaviour& b) { Guarded(b, "OnLateStep", [&] { b.OnLateStep(); }); });
+    ForEachRunningBehaviour([](Behaviour& b) { GuardedCall("OnLateStep", b, [&] { b.OnLateStep(); }); });
     RunHooks(FramePhase::Layout);
     RunHooks(FramePhase::Draw);
     routines_.RunEndOfFrame(clock_);
@@ -101,15 +91,7 @@ void Player::AdvanceClock(double dt) {
 }
 
 void Player::RunHooks(FramePhase phase) {
-    hooks_->Run(phase, [](const std::function<void()>& run) {
-        try {
-            run();
-        } catch (const std::exception& e) {
-            Log::Exception(std::string("Frame hook failed: ") + e.what());
-        } catch (...) {
-            Log::Exception("Frame hook failed with an unknown error");
-        }
-    });
+    hooks_->Run(phase, [](const std::function<void()>& run) { GuardedCall("Frame hook", run); });
 }
 
 void Player::RunFixedSteps() {
@@ -123,7 +105,7 @@ void Player::RunFixedSteps() {
         clock_.fixedTime += clock_.fixedTimeStep;
         clock_.inFixedStep = true;
         clock_.deltaTime = clock_.fixedTimeStep;
-        ForEachRunningBehaviour([](Behaviour& b) { Guarded(b, "OnPhysicsStep", [&] { b.OnPhysicsStep(); }); });
+        ForEachRunningBehaviour([](Behaviour& b) { GuardedCall("OnPhysicsStep", b, [&] { b.OnPhysicsStep(); }); });
         routines_.RunFixedStep(clock_);
         RunHooks(FramePhase::PhysicsWorld);
         RunHooks(FramePhase::Contacts);
@@ -141,7 +123,7 @@ void Player::RunStartSteps() {
             auto* behaviour = dynamic_cast<Behaviour*>(ObjectRegistry::Find(id));
             if (!behaviour || behaviour->started_ || !behaviour->running_) continue;
             behaviour->started_ = true;
-            Guarded(*behaviour, "OnStartStep", [&] { behaviour->OnStartStep(); });
+            GuardedCall("OnStartStep", *behaviour, [&] { behaviour->OnStartStep(); });
         }
     }
 }
@@ -214,11 +196,11 @@ void Player::FlushDestroyQueue() {
 }
 
 void Player::SetApplicationFocus(bool focused) {
-    ForEachRunningBehaviour([focused](Behaviour& b) { Guarded(b, "OnApplicationFocus", [&] { b.OnApplicationFocus(focused); }); });
+    ForEachRunningBehaviour([focused](Behaviour& b) { GuardedCall("OnApplicationFocus", b, [&] { b.OnApplicationFocus(focused); }); });
 }
 
 void Player::SetApplicationPause(bool paused) {
-    ForEachRunningBehaviour([paused](Behaviour& b) { Guarded(b, "OnApplicationPause", [&] { b.OnApplicationPause(paused); }); });
+    ForEachRunningBehaviour([paused](Behaviour& b) { GuardedCall("OnApplicationPause", b, [&] { b.OnApplicationPause(paused); }); });
 }
 
 std::size_t Player::BehaviourCount() const {

@@ -1,5 +1,7 @@
 #include "engine/core/Routine.hpp"
 
+#include "engine/core/Component.hpp"
+#include "engine/core/GuardedCall.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
 
@@ -8,6 +10,18 @@
 #include <string>
 
 namespace engine {
+
+namespace {
+
+// "Routine of Box (Mover)" while the owning behaviour lives.
+std::string DescribeRoutine(std::uint64_t owner, std::string_view what) {
+    if (const auto* component = dynamic_cast<const Component*>(ObjectRegistry::Find(owner))) {
+        return DescribeCall(what, *component);
+    }
+    return std::string(what);
+}
+
+}  // namespace
 
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {
@@ -160,13 +174,9 @@ void RoutineScheduler::RunPhase(Phase phase, const FrameClock& clock) {
         if (task.stopped || task.running) continue;
         bool due = false;
         // A condition or wait object is part of its routine: when it throws, that routine ends.
-        try {
-            due = IsDue(task, phase, clock);
-        } catch (const std::exception& e) {
-            Log::Exception(std::string("Routine failed while waiting: ") + e.what());
-            StopTask(task);
-        } catch (...) {
-            Log::Exception("Routine failed while waiting with an unknown error");
+        std::string error;
+        if (!CatchAll([&] { due = IsDue(task, phase, clock); }, error)) {
+            LogFailedCall(DescribeRoutine(task.owner, "Routine's wait"), error);
             StopTask(task);
         }
         if (due) Resume(task, clock);
@@ -208,13 +218,9 @@ void RoutineScheduler::Resume(Task& task, const FrameClock& clock) {
         top.resume();
         if (top.done()) {
             if (auto error = top.promise().error) {
-                try {
-                    std::rethrow_exception(error);
-                } catch (const std::exception& e) {
-                    Log::Exception(std::string("Routine failed: ") + e.what());
-                } catch (...) {
-                    Log::Exception("Routine failed with an unknown error");
-                }
+                std::string message;
+                CatchAll([&] { std::rethrow_exception(error); }, message);
+                LogFailedCall(DescribeRoutine(task.owner, "Routine"), message);
                 task.stopped = true;
                 hasStopped_ = true;
                 break;

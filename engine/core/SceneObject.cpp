@@ -1,5 +1,6 @@
 #include "engine/core/SceneObject.hpp"
 
+#include "engine/core/GuardedCall.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
 #include "engine/core/Scene.hpp"
@@ -119,16 +120,12 @@ int SceneObject::SendMessage(std::string_view method, const Value& argument, Sen
             ++receivers;
             std::array<Value, 1> args{argument};
             std::span<const Value> passed(args.data(), target->argumentCount);
-            try {
+            GuardedCall("SendMessage " + std::string(method), *component, [&] {
                 if (!target->invoke(*component, passed)) {
                     Log::Error("SendMessage " + std::string(method) + " on " + Name() + ": argument " +
                                argument.ToText() + " does not fit the method");
                 }
-            } catch (const std::exception& e) {
-                Log::Exception("SendMessage " + std::string(method) + " on " + Name() + " failed: " + e.what());
-            } catch (...) {
-                Log::Exception("SendMessage " + std::string(method) + " on " + Name() + " failed with an unknown error");
-            }
+            });
         }
     }
     if (receivers == 0 && options == SendMessageOptions::RequireReceiver) {

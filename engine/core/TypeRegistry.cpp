@@ -65,6 +65,15 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view methodName, std::size_t 
     return nullptr;
 }
 
+const EventInfo* TypeInfo::FindEvent(std::string_view eventName) const {
+    for (const TypeInfo* type = this; type; type = type->base) {
+        for (const auto& event : type->events) {
+            if (event.name == eventName) return &event;
+        }
+    }
+    return nullptr;
+}
+
 bool TypeInfo::IsA(std::string_view typeName) const {
     for (const TypeInfo* type = this; type; type = type->base) {
         if (type->name == typeName) return true;

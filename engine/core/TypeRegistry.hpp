@@ -1,10 +1,12 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "engine/core/Event.hpp"
 #include "engine/core/Value.hpp"
 #include "engine/core/ValueTraits.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -31,6 +33,14 @@ struct MethodInfo {
     std::function<std::optional<Value>(Component&, std::span<const Value>)> invoke;
 };
 
+// An engine::Event of a component type (a member, or a static event of the type).
+struct EventInfo {
+    std::string name;
+    bool isStatic = false;
+    std::function<std::vector<std::uint64_t>(Component&)> listeners;  // the ids of its listeners
+    std::function<void(Component&, std::uint64_t)> unsubscribe;
+};
+
 // What the engine knows of a component type: name, base, factory, fields, methods by name.
 struct TypeInfo {
     std::string name;
@@ -39,11 +49,13 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> factory;  // empty for abstract types
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    std::vector<EventInfo> events;
 
     // These search the base types too.
     const FieldInfo* FindField(std::string_view fieldName) const;
     const MethodInfo* FindMethod(std::string_view methodName) const;
     const MethodInfo* FindMethod(std::string_view methodName, std::size_t argumentCount) const;
+    const EventInfo* FindEvent(std::string_view eventName) const;
     bool IsA(std::string_view typeName) const;
 };
 
@@ -144,6 +156,22 @@ public:
                     return ValueTraitsOf<R>::To(std::apply(call, std::move(*converted)));
                 }
             }});
+        return *this;
+    }
+
+    template <class... A>
+    TypeBuilder& Event(std::string name, ::engine::Event<A...> T::*member) {
+        auto event = [member](Component& c) -> ::engine::Event<A...>& { return static_cast<T&>(c).*member; };
+        info_->events.push_back(EventInfo{
+            std::move(name), false, [event](Component& c) { return event(c).ListenerIds(); },
+            [event](Component& c, std::uint64_t id) { event(c).Unsubscribe(id); }});
+        return *this;
+    }
+
+    template <class... A>
+    TypeBuilder& StaticEvent(std::string name, ::engine::Event<A...>& event) {
+        info_->events.push_back(EventInfo{std::move(name), true, [&event](Component&) { return event.ListenerIds(); },
+                                          [&event](Component&, std::uint64_t id) { event.Unsubscribe(id); }});
         return *this;
     }
 

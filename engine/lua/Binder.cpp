@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/lua/LuaState.hpp"
+#include "engine/lua/RegistryKeys.hpp"
 
 #include <cxxabi.h>
 
@@ -13,9 +14,6 @@ namespace engine::lua {
 namespace detail {
 
 namespace {
-
-constexpr const char* kClassTables = "engine.lua.classes";
-constexpr const char* kIndexerFactory = "engine.lua.indexer";
 
 std::string JoinName(std::string_view module, std::string_view name) {
     if (module.empty()) return std::string(name);
@@ -194,7 +192,7 @@ void SetShared(lua_State* L, int table, const char* field, const char* registryK
 }
 
 void RememberClassTable(lua_State* L, const std::string& fullName, int classTable) {
-    lua_getfield(L, LUA_REGISTRYINDEX, kClassTables);
+    lua_getfield(L, LUA_REGISTRYINDEX, registry::kClasses);
     lua_pushlstring(L, fullName.data(), fullName.size());
     lua_pushvalue(L, classTable);
     lua_rawset(L, -3);
@@ -307,7 +305,7 @@ bool RegisterClassImpl(LuaState& lua, ClassInfo& info, std::string_view module, 
     const bool hasGetters = lua_next(L, getters) != 0;
     if (hasGetters) lua_pop(L, 2);
     if (hasGetters) {
-        lua_getfield(L, LUA_REGISTRYINDEX, kIndexerFactory);
+        lua_getfield(L, LUA_REGISTRYINDEX, registry::kIndexer);
         lua_pushvalue(L, classTable);
         lua_pushvalue(L, getters);
         lua_call(L, 2, 1);
@@ -320,9 +318,9 @@ bool RegisterClassImpl(LuaState& lua, ClassInfo& info, std::string_view module, 
     lua_pushlstring(L, info.fullName.data(), info.fullName.size());
     lua_pushcclosure(L, &InstanceNewIndex, 3);
     lua_setfield(L, meta, "__newindex");
-    SetShared(L, meta, "__eq", "engine.lua.eq");
-    SetShared(L, meta, "__gc", "engine.lua.gc");
-    SetShared(L, meta, "__tostring", "engine.lua.tostring");
+    SetShared(L, meta, "__eq", registry::kEq);
+    SetShared(L, meta, "__gc", registry::kGc);
+    SetShared(L, meta, "__tostring", registry::kToString);
     if (customToString) {
         for (const Member* m = members; m->kind != MemberKind::End; ++m) {
             if (m->kind != MemberKind::ToString) continue;
@@ -384,8 +382,8 @@ bool RegisterEnumImpl(LuaState& lua, ClassInfo& info, std::string_view module, s
     lua_pushcfunction(L, &EnumToInt);
     lua_setfield(L, -2, "ToInt");
     lua_setfield(L, meta, "__index");
-    SetShared(L, meta, "__eq", "engine.lua.eq");
-    SetShared(L, meta, "__tostring", "engine.lua.tostring");
+    SetShared(L, meta, "__eq", registry::kEq);
+    SetShared(L, meta, "__tostring", registry::kToString);
     lua_pushlightuserdata(L, &info);
     lua_pushvalue(L, meta);
     lua_rawset(L, LUA_REGISTRYINDEX);

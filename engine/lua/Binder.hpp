@@ -19,6 +19,7 @@
 // order. A call whose arguments fit no overload raises "invalid arguments to method: " + the
 // class and method name ("invalid arguments to ctor method: " + class + ".New" for New).
 
+#include "engine/core/GuardedCall.hpp"
 #include "engine/lua/Events.hpp"
 #include "engine/lua/LuaRef.hpp"
 #include "engine/lua/Runtime.hpp"
@@ -167,24 +168,27 @@ private:
         return Run(L, nullptr, stored, std::index_sequence<I...>{});
     }
 
-    // Calls F with the converted arguments; a C++ exception becomes the pushed message.
+    // Calls F with the converted arguments; anything it throws becomes the pushed message.
     template <class Stored, std::size_t... I>
     static int Run(lua_State* L, const char* name, Stored& stored, std::index_sequence<I...>) {
         std::string error;
-        bool threw = false;
         int results = 0;
-        try {
-            if constexpr (std::is_void_v<R>) {
-                std::invoke(F, Param<P>::Pass(std::get<I>(stored))...);
-            } else {
-                results = PushResult(L, std::invoke(F, Param<P>::Pass(std::get<I>(stored))...));
-            }
-        } catch (const std::exception& e) {
-            threw = true;
-            error = e.what();
-        }
-        if (threw) {
+        const bool ok = engine::CatchAll(
+            [&] {
+                if constexpr (std::is_void_v<R>) {
+                    std::invoke(F, Param<P>::Pass(std::get<I>(stored))...);
+                } else {
+                    results = PushResult(L, std::invoke(F, Param<P>::Pass(std::get<I>(stored))...));
+                }
+            },
+            error);
+        if (!ok) {
             PushCallFailure(L, name ? name : UpvalueName(L), error.c_str());
+            return kRaise;
+        }
+        if (ExitRequested(L)) {  // os.exit in a script that F called
+            lua_pop(L, results);
+            PushQuietExit(L);
             return kRaise;
         }
         return results;

@@ -1,10 +1,13 @@
 #include "engine/lua/LuaState.hpp"
 
+#include "engine/core/GuardedCall.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
 #include "engine/lua/ProtectedCall.hpp"
+#include "engine/lua/RegistryKeys.hpp"
 #include "engine/lua/Runtime.hpp"
 #include "engine/lua/ScriptRoutines.hpp"
+#include "engine/lua/ScriptSandbox.hpp"
 #include "engine/lua/StackGuard.hpp"
 
 #include <exception>
@@ -17,13 +20,10 @@ namespace engine::lua {
 
 namespace {
 
-constexpr const char* kProfilerData = "engine.lua.profiler";
-
 // Runs once per state by Start(): the Lua half of the binding layer.
 constexpr const char* kPrelude = R"lua(
--- Scripts come through the state's loader only: no loose-file or native-module search paths.
+-- Scripts come through the state's loader only: no loose-file search path.
 package.path = ""
-package.cpath = ""
 
 -- One module per script, however its name is spelt: "Game/Box", "Game/Box.lua" and "Game.Box"
 -- are all the module "Game.Box" (content names scripts both ways).
@@ -57,12 +57,9 @@ std::optional<std::string> ReadScript(lua_State* L, const std::string& fileName,
         problem = "the Lua state is closing";
         return std::nullopt;
     }
-    try {
-        return state->Loader().ReadFile(fileName);
-    } catch (const std::exception& e) {
-        problem = e.what();
-    }
-    return std::nullopt;
+    std::optional<std::string> text;
+    engine::CatchAll([&] { text = state->Loader().ReadFile(fileName); }, problem);
+    return text;
 }
 
 // package.loaders entry: modules through the FileLoader.
@@ -79,7 +76,7 @@ int LoaderSearcher(lua_State* L) {
             return 1;
         }
         const std::string chunk = "@" + fileName;
-        status = luaL_loadbuffer(L, text->data(), text->size(), chunk.c_str());
+        status = LoadScript(L, *text, chunk.c_str());
     }
     if (status != 0) return lua_error(L);  // a syntax error is the require's error
     return 1;
@@ -108,12 +105,8 @@ int LazyLoader(lua_State* L) {
     if (!state) return luaL_error(L, "the Lua state is closing");
     const auto index = static_cast<std::size_t>(lua_tonumber(L, lua_upvalueindex(1)));
     std::string problem;
-    try {
-        state->RunLazyOpener(index);
-    } catch (const std::exception& e) {
-        problem = e.what();
-    }
-    if (!problem.empty()) return luaL_error(L, "registering %s failed: %s", module, problem.c_str());
+    const bool ok = engine::CatchAll([&] { state->RunLazyOpener(index); }, problem);
+    if (!ok) return luaL_error(L, "registering %s failed: %s", module, problem.c_str());
     state->GetValue(module).Push(L);
     return 1;
 }
@@ -131,7 +124,7 @@ int DoFileOverride(lua_State* L) {
         } else {
             const auto name = FileLoader::Normalise(fileName);
             const std::string chunk = "@" + (name ? *name : fileName);
-            status = luaL_loadbuffer(L, text->data(), text->size(), chunk.c_str());
+            status = LoadScript(L, *text, chunk.c_str());
         }
     }
     if (status != 0) return lua_error(L);
@@ -152,7 +145,7 @@ int LoadFileOverride(lua_State* L) {
     }
     const auto name = FileLoader::Normalise(fileName);
     const std::string chunk = "@" + (name ? *name : fileName);
-    if (luaL_loadbuffer(L, text->data(), text->size(), chunk.c_str()) != 0) {
+    if (LoadScript(L, *text, chunk.c_str()) != 0) {
         lua_pushnil(L);
         lua_insert(L, -2);
         return 2;
@@ -181,16 +174,56 @@ int Print(lua_State* L) {
 }
 
 // os.exit([status]): the process belongs to the host, so this asks the player to quit with
-// that status and ends the running script without an error.
+// that status and ends the running script without an error. The status follows Lua's own
+// rules: a boolean, or a number (a numeric string counts as one).
 int Exit(lua_State* L) {
     int code = 0;
     if (lua_type(L, 1) == LUA_TBOOLEAN) {
         code = lua_toboolean(L, 1) ? 0 : 1;
-    } else if (lua_type(L, 1) == LUA_TNUMBER) {
-        code = static_cast<int>(lua_tonumber(L, 1));
+    } else if (!lua_isnoneornil(L, 1)) {
+        code = static_cast<int>(luaL_checknumber(L, 1));
     }
+    if (auto* core = detail::StateCore::From(L)) core->exitRequested = true;
     if (engine::Player::Exists()) engine::Player::Current().Quit(code);
     return RaiseQuietExit(L);
+}
+
+int IsExiting(lua_State* L) {
+    lua_pushboolean(L, ExitRequested(L) ? 1 : 0);
+    return 1;
+}
+
+int QuietExit(lua_State* L) { return RaiseQuietExit(L); }
+
+// pcall, xpcall and coroutine.resume catch errors, and os.exit unwinds as one; these wrappers
+// pass that unwinding on, so that the script ends wherever it called os.exit. They are Lua
+// functions so that a routine can still wait inside pcall.
+constexpr const char* kExitPassing = R"lua(
+local exiting, exit = ...
+local rawPcall, rawXpcall, rawResume = pcall, xpcall, coroutine.resume
+local function pass(ok, ...)
+    if not ok and exiting() then exit() end
+    return ok, ...
+end
+function pcall(f, ...) return pass(rawPcall(f, ...)) end
+function xpcall(f, handler, ...)
+    return pass(rawXpcall(f, function(e)
+        if exiting() then return e end
+        return handler(e)
+    end, ...))
+end
+function coroutine.resume(co, ...) return pass(rawResume(co, ...)) end
+)lua";
+
+void InstallExitPassing(lua_State* L) {
+    if (luaL_loadbuffer(L, kExitPassing, std::char_traits<char>::length(kExitPassing), "=binding-exit") != 0) {
+        engine::Log::Error(std::string("os.exit wrappers: ") + lua_tostring(L, -1));
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushcfunction(L, &IsExiting);
+    lua_pushcfunction(L, &QuietExit);
+    lua_call(L, 2, 0);
 }
 
 // Binding.IsAlive(v): false for nil and for handles of destroyed objects.
@@ -212,7 +245,7 @@ int ClassName(lua_State* L) {
 }
 
 int GetProfilerData(lua_State* L) {
-    lua_getfield(L, LUA_REGISTRYINDEX, kProfilerData);
+    lua_getfield(L, LUA_REGISTRYINDEX, registry::kProfiler);
     return 1;
 }
 
@@ -251,7 +284,7 @@ void LuaState::Install() {
     detail::InstallRuntime(L);
 
     lua_newtable(L);
-    lua_setfield(L, LUA_REGISTRYINDEX, kProfilerData);
+    lua_setfield(L, LUA_REGISTRYINDEX, registry::kProfiler);
 
     // Searchers: preload (lazy modules), the loader, then built-in modules.
     lua_getglobal(L, "package");
@@ -264,9 +297,16 @@ void LuaState::Install() {
     lua_rawseti(L, -2, 2);
     lua_newtable(L);
     lua_pushvalue(L, -1);
-    lua_setfield(L, LUA_REGISTRYINDEX, "engine.lua.builtins");
+    lua_setfield(L, LUA_REGISTRYINDEX, registry::kBuiltins);
     lua_pushcclosure(L, &BuiltinSearcher, 1);
     lua_rawseti(L, -2, 3);
+    if (ScriptSandbox::UnsafeScripts()) {
+        // Local tools may load C modules too (package.cpath), after the scripts.
+        for (int i = 3; i <= 4; ++i) {
+            lua_rawgeti(L, -3, i);
+            lua_rawseti(L, -2, i + 1);
+        }
+    }
     lua_setfield(L, -4, "loaders");
     lua_pop(L, 3);
 
@@ -280,6 +320,7 @@ void LuaState::Install() {
     lua_pushcfunction(L, &Exit);
     lua_setfield(L, -2, "exit");
     lua_pop(L, 1);
+    InstallExitPassing(L);
 
     static const luaL_Reg kBinding[] = {
         {"IsAlive", &IsAlive},
@@ -293,6 +334,7 @@ void LuaState::Install() {
 
     ScriptRoutines::Install(L);
     RegisterEventProxy(*this);
+    ScriptSandbox::Apply(L);
 }
 
 void LuaState::Dispose() {
@@ -307,7 +349,7 @@ void LuaState::OpenCJson() {
     lua_State* L = this->L();
     if (!L) return;
     StackGuard guard(L);
-    lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+    lua_getfield(L, LUA_REGISTRYINDEX, registry::kLoaded);
     const int loaded = lua_gettop(L);
     struct Opener {
         const char* name;
@@ -341,11 +383,7 @@ bool LuaState::DoFile(std::string_view fileName) {
     if (!L) return false;
     std::optional<std::string> text;
     std::string problem;
-    try {
-        text = loader_->ReadFile(fileName);
-    } catch (const std::exception& e) {
-        problem = e.what();
-    }
+    engine::CatchAll([&] { text = loader_->ReadFile(fileName); }, problem);
     if (!text) {
         ReportError(L, "cannot open " + std::string(fileName) + (problem.empty() ? "" : ": " + problem));
         return false;
@@ -419,7 +457,7 @@ int LuaState::MemoryKilobytes() const {
 void LuaState::AddBuiltinModule(std::string name, std::string source) {
     lua_State* L = this->L();
     if (!L) return;
-    lua_getfield(L, LUA_REGISTRYINDEX, "engine.lua.builtins");
+    lua_getfield(L, LUA_REGISTRYINDEX, registry::kBuiltins);
     lua_pushlstring(L, source.data(), source.size());
     lua_setfield(L, -2, name.c_str());
     lua_pop(L, 1);
@@ -440,7 +478,7 @@ void LuaState::AddLazyModule(std::string moduleName, Opener opener) {
 void LuaState::Unload(std::string_view moduleName) {
     lua_State* L = this->L();
     if (!L) return;
-    lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+    lua_getfield(L, LUA_REGISTRYINDEX, registry::kLoaded);
     lua_pushlstring(L, moduleName.data(), moduleName.size());
     lua_pushnil(L);
     lua_rawset(L, -3);
@@ -450,7 +488,7 @@ void LuaState::Unload(std::string_view moduleName) {
 LuaTable LuaState::ClassTable(std::string_view fullName) const {
     lua_State* L = this->L();
     if (!L) return {};
-    lua_getfield(L, LUA_REGISTRYINDEX, "engine.lua.classes");
+    lua_getfield(L, LUA_REGISTRYINDEX, registry::kClasses);
     lua_pushlstring(L, fullName.data(), fullName.size());
     lua_rawget(L, -2);
     LuaTable table = lua_istable(L, -1) ? LuaTable::FromStack(L, -1) : LuaTable();
@@ -463,7 +501,7 @@ void LuaState::SetRoutineDriver(engine::Behaviour* driver) { routines_->SetDrive
 LuaTable LuaState::ProfilerData() const {
     lua_State* L = this->L();
     if (!L) return {};
-    lua_getfield(L, LUA_REGISTRYINDEX, kProfilerData);
+    lua_getfield(L, LUA_REGISTRYINDEX, registry::kProfiler);
     LuaTable table = LuaTable::FromStack(L, -1);
     lua_pop(L, 1);
     return table;
@@ -473,7 +511,7 @@ void LuaState::ClearProfilerData() {
     lua_State* L = this->L();
     if (!L) return;
     lua_newtable(L);
-    lua_setfield(L, LUA_REGISTRYINDEX, kProfilerData);
+    lua_setfield(L, LUA_REGISTRYINDEX, registry::kProfiler);
 }
 
 const std::string& LuaState::LastError() const {

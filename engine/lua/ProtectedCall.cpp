@@ -84,7 +84,7 @@ bool LoadAndCall(lua_State* L, std::string_view code, std::string_view chunkName
     detail::StateCore* core = detail::StateCore::From(L);
     if (!core || !core->open) return false;
     const std::string name(chunkName);
-    if (luaL_loadbuffer(L, code.data(), code.size(), name.c_str()) != 0) {
+    if (LoadScript(L, code, name.c_str()) != 0) {
         const char* text = lua_tostring(L, -1);
         ReportError(L, text ? text : "(syntax error without message)");
         lua_pop(L, 1);
@@ -93,9 +93,27 @@ bool LoadAndCall(lua_State* L, std::string_view code, std::string_view chunkName
     return ProtectedCall(L, 0, nresults, read);
 }
 
+int LoadScript(lua_State* L, std::string_view code, const char* chunkName) {
+    const auto* core = detail::StateCore::From(L);
+    // Precompiled chunks of Lua and LuaJIT alike start with the escape byte.
+    if (core && core->textChunksOnly && code.starts_with(LUA_SIGNATURE[0])) {
+        const char* name = chunkName[0] == '@' || chunkName[0] == '=' ? chunkName + 1 : chunkName;
+        lua_pushfstring(L, "%s: binary chunks are not available to scripts", name);
+        return LUA_ERRSYNTAX;
+    }
+    return luaL_loadbuffer(L, code.data(), code.size(), chunkName);
+}
+
+void PushQuietExit(lua_State* L) { lua_pushlightuserdata(L, const_cast<char*>(&kQuietExit)); }
+
 int RaiseQuietExit(lua_State* L) {
-    lua_pushlightuserdata(L, const_cast<char*>(&kQuietExit));
+    PushQuietExit(L);
     return lua_error(L);
+}
+
+bool ExitRequested(lua_State* L) {
+    const auto* core = detail::StateCore::From(L);
+    return core && core->exitRequested;
 }
 
 bool IsQuietExit(lua_State* L, int index) {

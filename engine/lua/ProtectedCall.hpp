@@ -19,6 +19,10 @@ using ResultReader = FunctionRef<void(lua_State* L, int first, int count)>;
 // close of the state requested during the call happens once the outermost call has returned.
 bool ProtectedCall(lua_State* L, int nargs, int nresults = 0, ResultReader read = {});
 
+// Compiles script text (luaL_loadbuffer); a sandboxed state refuses precompiled chunks, which
+// can reach memory directly.
+int LoadScript(lua_State* L, std::string_view code, const char* chunkName);
+
 // Compiles a chunk and runs it through ProtectedCall; a syntax error is reported the same way.
 bool LoadAndCall(lua_State* L, std::string_view code, std::string_view chunkName, int nresults = 0,
                  ResultReader read = {});
@@ -31,6 +35,10 @@ std::string Traceback(lua_State* L, lua_State* thread, int index);
 
 // Unwinds the running script without an error report (the override of os.exit uses it).
 int RaiseQuietExit(lua_State* L);
+void PushQuietExit(lua_State* L);
 bool IsQuietExit(lua_State* L, int index);
+// Whether os.exit is unwinding the running script: a C++ function that called back into Lua
+// passes the unwinding on when it returns.
+bool ExitRequested(lua_State* L);
 
 }  // namespace engine::lua

@@ -3,6 +3,7 @@
 #include "engine/core/Component.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/TypeRegistry.hpp"
+#include "engine/lua/RegistryKeys.hpp"
 
 #include <cstdio>
 #include <unordered_map>
@@ -10,9 +11,6 @@
 namespace engine::lua {
 
 namespace {
-
-constexpr const char* kHandleCache = "engine.lua.handles";
-constexpr const char* kSharedCache = "engine.lua.shared";
 
 std::unordered_map<std::type_index, ClassInfo*>& Classes() {
     static std::unordered_map<std::type_index, ClassInfo*> classes;
@@ -101,7 +99,7 @@ void PushObject(lua_State* L, engine::Object* object, const ClassInfo& staticCla
         return;
     }
     const auto id = static_cast<lua_Number>(object->GetInstanceId());
-    lua_getfield(L, LUA_REGISTRYINDEX, kHandleCache);
+    lua_getfield(L, LUA_REGISTRYINDEX, registry::kHandles);
     lua_pushnumber(L, id);
     lua_rawget(L, -2);
     if (BoxHeader* cached = ToBox(L, -1); cached && cached->storage == Storage::Handle) {
@@ -131,7 +129,7 @@ void PushShared(lua_State* L, std::shared_ptr<void> object, const ClassInfo& cls
         CreateFallbackMetatable(L, cls);
         lua_pop(L, 1);
     }
-    lua_getfield(L, LUA_REGISTRYINDEX, kSharedCache);
+    lua_getfield(L, LUA_REGISTRYINDEX, registry::kShared);
     lua_pushlightuserdata(L, object.get());
     lua_rawget(L, -2);
     if (BoxHeader* cached = ToBox(L, -1);
@@ -254,7 +252,7 @@ bool EnsureDelegateMetatable(lua_State* L, const ClassInfo& cls, lua_CFunction c
     lua_setfield(L, -2, "__gc");
     lua_pushcfunction(L, &detail::BoxToString);
     lua_setfield(L, -2, "__tostring");
-    lua_getfield(L, LUA_REGISTRYINDEX, "engine.lua.eq");
+    lua_getfield(L, LUA_REGISTRYINDEX, registry::kEq);
     lua_setfield(L, -2, "__eq");
     lua_pushcfunction(L, call);
     lua_setfield(L, -2, "__call");
@@ -357,8 +355,8 @@ end
 
 void InstallRuntime(lua_State* L) {
     luaL_loadbuffer(L, kIndexer, std::char_traits<char>::length(kIndexer), "=binding-index");
-    lua_setfield(L, LUA_REGISTRYINDEX, "engine.lua.indexer");
-    for (const char* cache : {kHandleCache, kSharedCache}) {
+    lua_setfield(L, LUA_REGISTRYINDEX, registry::kIndexer);
+    for (const char* cache : {registry::kHandles, registry::kShared}) {
         lua_newtable(L);
         lua_newtable(L);
         lua_pushstring(L, "v");
@@ -367,13 +365,13 @@ void InstallRuntime(lua_State* L) {
         lua_setfield(L, LUA_REGISTRYINDEX, cache);
     }
     lua_newtable(L);
-    lua_setfield(L, LUA_REGISTRYINDEX, "engine.lua.classes");
+    lua_setfield(L, LUA_REGISTRYINDEX, registry::kClasses);
     lua_pushcfunction(L, &BoxEq);
-    lua_setfield(L, LUA_REGISTRYINDEX, "engine.lua.eq");
+    lua_setfield(L, LUA_REGISTRYINDEX, registry::kEq);
     lua_pushcfunction(L, &BoxToString);
-    lua_setfield(L, LUA_REGISTRYINDEX, "engine.lua.tostring");
+    lua_setfield(L, LUA_REGISTRYINDEX, registry::kToString);
     lua_pushcfunction(L, &BoxGc);
-    lua_setfield(L, LUA_REGISTRYINDEX, "engine.lua.gc");
+    lua_setfield(L, LUA_REGISTRYINDEX, registry::kGc);
 }
 
 }  // namespace detail

@@ -4,6 +4,7 @@
 // Wrappers use these helpers only; nothing else reads our userdata.
 
 #include "engine/core/Component.hpp"
+#include "engine/core/GuardedCall.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Value.hpp"
@@ -867,21 +868,26 @@ int CallDelegateBox(lua_State* L) {
             lua_pushstring(L, "invalid arguments to delegate");
             status = -1;
         } else if (function) {
+            // Failure is the flag, not the text: an exception may come without a message.
             std::string error;
-            try {
-                status = [&]<std::size_t... I>(std::index_sequence<I...>) {
-                    if constexpr (std::is_void_v<R>) {
-                        function(Param<A>::Pass(std::get<I>(stored))...);
-                        return 0;
-                    } else {
-                        return PushResult(L, function(Param<A>::Pass(std::get<I>(stored))...));
-                    }
-                }(std::index_sequence_for<A...>{});
-            } catch (const std::exception& e) {
-                error = e.what();
-            }
-            if (!error.empty()) {
+            const bool ok = engine::CatchAll(
+                [&] {
+                    status = [&]<std::size_t... I>(std::index_sequence<I...>) {
+                        if constexpr (std::is_void_v<R>) {
+                            function(Param<A>::Pass(std::get<I>(stored))...);
+                            return 0;
+                        } else {
+                            return PushResult(L, function(Param<A>::Pass(std::get<I>(stored))...));
+                        }
+                    }(std::index_sequence_for<A...>{});
+                },
+                error);
+            if (!ok) {
                 lua_pushlstring(L, error.data(), error.size());
+                status = -1;
+            } else if (ExitRequested(L)) {  // os.exit in a script that the function called
+                lua_pop(L, status);
+                PushQuietExit(L);
                 status = -1;
             }
         }

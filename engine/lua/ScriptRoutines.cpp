@@ -55,11 +55,21 @@ bool Resume(const RoutinePtr& routine, int nargs) {
     return true;
 }
 
+void EndRoutine(const RoutinePtr& routine) {
+    routine->stopped = true;
+    auto core = routine->core.lock();
+    if (LuaState* state = core ? core->owner : nullptr) state->Routines().Forget(routine->co);
+}
+
 bool ConditionHolds(const RoutinePtr& routine) {
     if (routine->stopped || routine->finished) return true;
     auto results = routine->condition.CallForResults();
-    // A failing or vanished condition ends the wait rather than waiting for ever.
-    if (!results) return true;
+    // The condition is part of its routine: when it fails (logged with its traceback by the
+    // call) or its state is gone, the routine ends; the wait is over so that it can unwind.
+    if (!results) {
+        EndRoutine(routine);
+        return true;
+    }
     if (results->empty()) return false;
     const LuaValue& first = results->front();
     if (first.IsNil()) return false;
@@ -87,6 +97,29 @@ engine::Routine Drive(RoutinePtr routine) {
     }
 }
 
+// Starts fn (stack index 1) with the arguments above it as a routine and runs it up to its
+// first wait; the routine's thread is left on top of the stack.
+void StartRoutineOnStack(lua_State* L, ScriptRoutines& routines) {
+    const int nargs = lua_gettop(L) - 1;
+    lua_State* co = lua_newthread(L);
+    auto routine = std::make_shared<ScriptRoutines::Routine>();
+    routine->core = detail::StateCore::From(L)->shared_from_this();
+    routine->thread = LuaRef::FromStack(L, -1);
+    routine->co = co;
+    for (int i = 1; i <= nargs + 1; ++i) lua_pushvalue(L, i);
+    lua_xmove(L, co, nargs + 1);
+    routines.Add(routine);
+    if (!Resume(routine, nargs)) return;
+    ScriptRoutines* now = RoutinesOf(L);
+    engine::Behaviour* driver = now ? now->Driver() : nullptr;
+    if (driver && engine::Player::Exists()) routine->handle = driver->StartRoutine(Drive(routine));
+    if (routine->handle == engine::kNoRoutine) {
+        engine::Log::Error("Routine.Start: no routine driver is running, so the routine cannot go on after its first wait");
+        routine->stopped = true;
+        if (now) now->Forget(co);
+    }
+}
+
 // Routine.Start(fn, ...): runs fn as a routine up to its first wait; returns the routine.
 int StartRoutine(lua_State* L) {
     if (lua_type(L, 1) != LUA_TFUNCTION) {
@@ -98,25 +131,9 @@ int StartRoutine(lua_State* L) {
         lua_pushstring(L, "Routine.Start: the Lua state is closing");
         return lua_error(L);
     }
-    const int nargs = lua_gettop(L) - 1;
-    lua_State* co = lua_newthread(L);
-    auto routine = std::make_shared<ScriptRoutines::Routine>();
-    routine->core = detail::StateCore::From(L)->shared_from_this();
-    routine->thread = LuaRef::FromStack(L, -1);
-    routine->co = co;
-    for (int i = 1; i <= nargs + 1; ++i) lua_pushvalue(L, i);
-    lua_xmove(L, co, nargs + 1);
-    routines->Add(routine);
-    if (Resume(routine, nargs)) {
-        ScriptRoutines* now = RoutinesOf(L);
-        engine::Behaviour* driver = now ? now->Driver() : nullptr;
-        if (driver && engine::Player::Exists()) routine->handle = driver->StartRoutine(Drive(routine));
-        if (routine->handle == engine::kNoRoutine) {
-            engine::Log::Error("Routine.Start: no routine driver is running, so the routine cannot go on after its first wait");
-            routine->stopped = true;
-            if (now) now->Forget(co);
-        }
-    }
+    StartRoutineOnStack(L, *routines);
+    // os.exit in the new routine ends the script that started it too.
+    if (ExitRequested(L)) return RaiseQuietExit(L);
     return 1;  // the thread, under the arguments
 }
 

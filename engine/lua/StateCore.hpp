@@ -23,6 +23,8 @@ struct StateCore : std::enable_shared_from_this<StateCore> {
     lua_Alloc baseAlloc = nullptr;
     void* baseAllocData = nullptr;
     std::string lastError;       // text of the last error reported for this state
+    bool textChunksOnly = false; // the sandbox refuses precompiled chunks
+    bool exitRequested = false;  // os.exit is unwinding the running script (until the outermost call ends)
 
     // A new state with the standard libraries; null when Lua cannot allocate one.
     static std::shared_ptr<StateCore> Create();
@@ -41,7 +43,9 @@ class CallScope {
 public:
     explicit CallScope(std::shared_ptr<StateCore> core) : core_(std::move(core)) { ++core_->depth; }
     ~CallScope() {
-        if (--core_->depth == 0 && core_->closeRequested) core_->CloseNow();
+        if (--core_->depth > 0) return;
+        core_->exitRequested = false;
+        if (core_->closeRequested) core_->CloseNow();
     }
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;

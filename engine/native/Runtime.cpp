@@ -1,5 +1,6 @@
 #include "engine/native/Runtime.hpp"
 
+#include "engine/core/GuardedCall.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
 #include "engine/core/SceneObject.hpp"
@@ -399,13 +400,10 @@ void Runtime::DeliverOne(const CallbackMessage& message) {
         Log::Warning(what + "no scene object of that name");
         return;
     }
-    int receivers = 0;
-    try {
+    int receivers = 1;  // a receiver that failed was still there
+    GuardedCall("NativeBridge>>callback " + message.method + " for \"" + message.target + "\"", [&] {
         receivers = target->SendMessage(message.method, Value(message.payload), SendMessageOptions::DontRequireReceiver);
-    } catch (const std::exception& e) {
-        Log::Exception("NativeBridge>>callback " + message.method + " for \"" + message.target + "\" failed: " + e.what());
-        receivers = 1;
-    }
+    });
     entry["delivered"] = receivers > 0;
     if (receivers == 0) {
         entry["reason"] = "no receiver";

@@ -1,5 +1,6 @@
 #include "engine/net/Transfer.hpp"
 
+#include "engine/core/GuardedCall.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/net/RequestEngine.hpp"
 
@@ -29,18 +30,22 @@ bool Transfer::Deliver() {
     if (IsDone()) return false;
     delivering_ = true;
     bool progressed = false;
-    try {
-        progressed = DeliverLength();
-        if (!IsDone()) progressed = DeliverBytes() || progressed;
-        if (!IsDone() && ended_ && staged_.empty()) {
-            if (endError_.empty() && handler) handler->CompleteContent();
-            if (!IsDone()) Finish(std::move(endError_));
-            progressed = true;
-        }
-    } catch (const std::exception& e) {
+    std::string error;
+    const bool ok = CatchAll(
+        [&] {
+            progressed = DeliverLength();
+            if (!IsDone()) progressed = DeliverBytes() || progressed;
+            if (!IsDone() && ended_ && staged_.empty()) {
+                if (endError_.empty() && handler) handler->CompleteContent();
+                if (!IsDone()) Finish(std::move(endError_));
+                progressed = true;
+            }
+        },
+        error);
+    if (!ok) {
         // Handler code must not take the frame loop down with it.
-        Log::Error("Download handler of " + url_ + " failed: " + e.what());
-        Abort(std::string("Download handler failed: ") + e.what());
+        Log::Error("Download handler of " + url_ + " failed: " + error);
+        Abort("Download handler failed: " + error);
         progressed = true;
     }
     delivering_ = false;

@@ -80,6 +80,42 @@ TEST_F(ExecTest, AnUncaughtErrorEndsTheRunWithStatusOneAndItsTraceback) {
     EXPECT_THAT(traced.output, HasSubstr("in function 'explode'"));
 }
 
+TEST_F(ExecTest, OsExitEndsTheScriptWhereverItIsCalledWithItsStatus) {
+    struct Case {
+        const char* name;
+        const char* call;
+        int status;
+    };
+    const Case cases[] = {
+        {"pcall", "pcall(os.exit, 3)", 3},
+        {"xpcall", "xpcall(function() os.exit(4) end, debug.traceback)", 4},
+        {"coroutine", "coroutine.resume(coroutine.create(function() os.exit(5) end))", 5},
+        {"numeric string", "os.exit('6')", 6},
+    };
+    for (const Case& c : cases) {
+        ChildResult result = Exec(std::string(c.call) + "\nprint('ran on after os.exit')\nos.exit(9)");
+        EXPECT_EQ(result.status, c.status) << c.name << "\n" << result.output;
+        EXPECT_THAT(result.output, Not(HasSubstr("ran on after os.exit"))) << c.name;
+        EXPECT_THAT(result.output, Not(HasSubstr("the script failed"))) << c.name;
+    }
+}
+
+TEST_F(ExecTest, ScriptsAreSandboxedUnlessUnsafeScriptsIsGiven) {
+    const std::string script = R"lua(
+        local ok, message = pcall(io.popen, 'echo from a process')
+        if not ok then print('refused: ' .. message) os.exit(3) end
+        print('ran: ' .. message:read('*l'))
+        os.exit(0)
+    )lua";
+    ChildResult safe = Exec(script);
+    EXPECT_EQ(safe.status, 3) << safe.output;
+    EXPECT_THAT(safe.output, HasSubstr("refused: "));
+    EXPECT_THAT(safe.output, HasSubstr("io.popen is not available to scripts"));
+    ChildResult unsafe = Exec(script, {"--unsafe-scripts"});
+    EXPECT_EQ(unsafe.status, 0) << unsafe.output;
+    EXPECT_THAT(unsafe.output, HasSubstr("ran: from a process"));
+}
+
 TEST_F(ExecTest, AScriptThatNeverExitsStopsAtTheFrameLimitWithStatusTwo) {
     ChildResult result = Exec("function Update() ticks = (ticks or 0) + 1 end\nprint('waiting for ever')",
                               {"--frames", "60"});

@@ -1,10 +1,12 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/Transform.hpp"
+#include "engine/core/TypeRegistry.hpp"
 #include "engine/math/Color32.hpp"
 #include "shell/Util.hpp"
 #include "tests/support/PlayerFixture.hpp"
 
+#include <cstdint>
 #include <regex>
 #include <set>
 
@@ -50,6 +52,50 @@ TEST(UtilNumbers, ConversionsRoundHalvesToEven) {
     EXPECT_EQ(Util::Int("seven"), 0);
     EXPECT_EQ(Util::Int(1e12), 0);
     EXPECT_EQ(log.Lines().size(), 2u);
+}
+
+TEST(UtilNumbers, LongReadsSixtyFourBitTextExactlyAndRefusesWhatDoesNotFit) {
+    struct Case {
+        const char* text;
+        std::int64_t expected;
+        bool logs;
+    };
+    const Case cases[] = {
+        {"1234567890123456789", 1234567890123456789LL, false},  // above 2^53: no digit lost
+        {"9223372036854775807", INT64_MAX, false},
+        {"-9223372036854775808", INT64_MIN, false},
+        {"9223372036854775808", 0, true},
+        {"-9223372036854775809", 0, true},
+        {"9.3e18", 0, true},  // past 2^63 through a double
+        {"+5", 5, false},
+        {" +42 ", 42, false},
+        {"12.5", 12, false},
+        {"+-5", 0, true},
+        {"+", 0, true},
+        {"-", 0, true},
+    };
+    engine::LogCapture log;
+    engine::Log::SetEcho(false);
+    for (const Case& c : cases) {
+        const auto before = log.Lines().size();
+        EXPECT_EQ(Util::Long(c.text), c.expected) << c.text;
+        EXPECT_EQ(log.Lines().size() > before, c.logs) << c.text;
+    }
+    // The double form: 2^63 itself (what INT64_MAX rounds to) is out of range, not a sign flip.
+    EXPECT_EQ(Util::Long(9223372036854775807.0), 0);
+    EXPECT_EQ(Util::Long(-9223372036854775808.0), INT64_MIN);
+}
+
+TEST(UtilNumbers, ALeadingPlusIsAccepted) {
+    engine::LogCapture log;
+    engine::Log::SetEcho(false);
+    EXPECT_EQ(Util::Int("+5"), 5);
+    EXPECT_EQ(Util::Int("+2147483647"), 2147483647);
+    EXPECT_FLOAT_EQ(Util::Float("+2.125"), 2.12f);
+    EXPECT_FLOAT_EQ(Util::Float("+.5"), 0.5f);
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_EQ(Util::Int("2147483648"), 0);
+    EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 TEST(UtilText, HashesAndIdentifiers) {
@@ -180,6 +226,76 @@ TEST_F(UtilTest, SceneObjectHelpers) {
     Util::ClearChild(nullptr);
     Frames(1);
     EXPECT_EQ(root.GetTransform().ChildCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+class EmitterBase : public engine::Behaviour {
+public:
+    engine::Event<> reset;
+};
+
+// A component with events of its own, one of its base, a static one and a plain field.
+class Emitter : public EmitterBase {
+public:
+    engine::Event<int> changed;
+    engine::Event<std::string> named;
+    int speed = 0;
+    static inline engine::Event<> global;
+};
+
+class UtilEvents : public hub::test::PlayerFixture {
+protected:
+    UtilEvents() {
+        engine::TypeRegistry::Register<EmitterBase>("UtilTestEmitterBase").Event("reset", &EmitterBase::reset);
+        engine::TypeRegistry::Register<Emitter, EmitterBase>("UtilTestEmitter")
+            .Field("speed", &Emitter::speed)
+            .Event("changed", &Emitter::changed)
+            .Event("named", &Emitter::named)
+            .StaticEvent("global", Emitter::global);
+        emitter = &engine::SceneObject::Create("emitter").AddComponent<Emitter>();
+        first = emitter->changed.Subscribe([](int) {});
+        second = emitter->changed.Subscribe([](int) {});
+        emitter->named.Subscribe([](const std::string&) {});
+        emitter->reset.Subscribe([] {});
+        Emitter::global.Subscribe([] {});
+    }
+    ~UtilEvents() override { Emitter::global.Clear(); }
+
+    Emitter* emitter = nullptr;
+    engine::Event<int>::ListenerId first = 0, second = 0;
+};
+
+TEST_F(UtilEvents, GetObjectEventListGivesTheListenersOrNothing) {
+    EXPECT_EQ(Util::GetObjectEventList(emitter, "changed"), (std::vector<std::uint64_t>{first, second}));
+    EXPECT_EQ(Util::GetObjectEventList(emitter, "reset")->size(), 1u);   // of the base type
+    EXPECT_EQ(Util::GetObjectEventList(emitter, "global")->size(), 1u);  // static
+    emitter->named.Clear();
+    for (const char* nothing : {"named", "speed", "missing"}) {
+        EXPECT_FALSE(Util::GetObjectEventList(emitter, nothing)) << nothing;
+    }
+    EXPECT_FALSE(Util::GetObjectEventList(nullptr, "changed"));
+}
+
+TEST_F(UtilEvents, ClearEventsEmptiesOneEventAndClearAllEventsEveryOne) {
+    Util::ClearEvents(emitter, "changed");
+    EXPECT_EQ(emitter->changed.Count(), 0u);
+    EXPECT_EQ(emitter->named.Count(), 1u);
+    Util::ClearEvents(emitter, "global");
+    EXPECT_EQ(Emitter::global.Count(), 0u);
+
+    emitter->changed.Subscribe([](int) {});
+    Emitter::global.Subscribe([] {});
+    Util::ClearAllEvents(emitter);
+    EXPECT_EQ(emitter->changed.Count() + emitter->named.Count() + emitter->reset.Count() + Emitter::global.Count(), 0u);
+    EXPECT_TRUE(log.Lines().empty());
+
+    Util::ClearEvents(emitter, "speed");
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "ClearEvents: UtilTestEmitter of emitter has no event 'speed'"));
+    Util::ClearAllEvents(nullptr);
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "ClearAllEvents: no target"));
 }
 
 }  // namespace

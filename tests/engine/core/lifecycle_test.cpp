@@ -199,9 +199,38 @@ TEST_F(Lifecycle, AnythingThrownByAStepOrAMessageIsLoggedAndTheFrameGoesOn) {
     auto hook = player->AddHook(engine::FramePhase::Tweens, engine::hook_order::kDefault, [] { throw 3; });
     ASSERT_NO_THROW(Frames(2));
     EXPECT_EQ(good.frames, 2);
-    EXPECT_EQ(log.Count("OnFrameStep of odd failed with an unknown error"), 2u);
-    EXPECT_EQ(log.Count("SendMessage Odd on odd failed with an unknown error"), 2u);
-    EXPECT_EQ(log.Count("Frame hook failed with an unknown error"), 2u);
+    EXPECT_EQ(log.Count("OnFrameStep of odd (TestOddThrower) failed: an unknown error"), 2u);
+    EXPECT_EQ(log.Count("SendMessage Odd of odd (TestOddThrower) failed: an unknown error"), 2u);
+    EXPECT_EQ(log.Count("Frame hook failed: an unknown error"), 2u);
+}
+
+// Throws from its creation step; `message` may be empty.
+class CreateThrower : public engine::Behaviour {
+public:
+    void OnCreate() override { throw std::runtime_error(message); }
+    inline static std::string message;
+};
+
+TEST_F(Lifecycle, AFailedStepIsOneLineNamingTheObjectAndTheComponentType) {
+    struct Case {
+        const char* object;
+        const char* message;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"box", "boom", "OnCreate of box (CreateThrower) failed: boom"},
+        {"box", "", "OnCreate of box (CreateThrower) failed: an exception without a message (std::runtime_error)"},
+        {"", "boom", "OnCreate of an unnamed object (CreateThrower) failed: boom"},
+    };
+    engine::TypeRegistry::Register<CreateThrower>("CreateThrower");
+    for (const Case& c : cases) {
+        log.Clear();
+        CreateThrower::message = c.message;
+        engine::SceneObject::Create(c.object).AddComponent<CreateThrower>();
+        ASSERT_EQ(log.Lines().size(), 1u) << c.line;
+        EXPECT_EQ(log.Lines().front().type, engine::LogType::Exception);
+        EXPECT_EQ(log.Lines().front().text, c.line);
+    }
 }
 
 TEST_F(Lifecycle, HandlesCompareByIdentityAndReadDeadAfterDestruction) {

@@ -2,6 +2,10 @@
 
 #include "engine/core/SceneObject.hpp"
 
+#include <gmock/gmock.h>
+
+#include <stdexcept>
+
 namespace {
 
 using hub::test::Gadget;
@@ -54,6 +58,31 @@ TEST_F(Delegates, AFailingDelegateIsLoggedWithItsTracebackAndGivesADefault) {
     // A result of the wrong type gives the default too.
     ASSERT_TRUE(Run("g.onFire = function() return 'three' end"));
     EXPECT_EQ(gadget->Fire(2), 0);
+}
+
+TEST_F(Delegates, ACppCallbackThatThrowsFailsInLuaEvenWithoutAMessage) {
+    struct Case {
+        const char* name;
+        std::function<int(int)> callback;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"empty message", [](int) -> int { throw std::runtime_error(""); }, "an exception without a message"},
+        {"not a standard exception", [](int) -> int { throw 7; }, "an unknown error"},
+        {"a message", [](int) -> int { throw std::runtime_error("no fuel"); }, "no fuel"},
+    };
+    for (const Case& c : cases) {
+        gadget->onFire = c.callback;
+        ASSERT_TRUE(Run("ok, message = pcall(g.onFire, 1)")) << c.name;
+        EXPECT_FALSE(Global<bool>("ok")) << c.name;
+        EXPECT_THAT(Global<std::string>("message"), ::testing::HasSubstr(c.says)) << c.name;
+    }
+    // Bound functions take the same path.
+    hub::test::hook = [] { throw 7; };
+    ASSERT_TRUE(Run("ok, message = pcall(Test.Hook)"));
+    hub::test::hook = nullptr;
+    EXPECT_FALSE(Global<bool>("ok"));
+    EXPECT_THAT(Global<std::string>("message"), ::testing::HasSubstr("Test.Hook: an unknown error"));
 }
 
 TEST_F(Delegates, DelegatesCalledAfterTheStateClosedDoNothingAndSaySo) {

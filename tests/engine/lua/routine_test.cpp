@@ -69,6 +69,29 @@ TEST_F(Routines, AFailingRoutineIsLoggedAndTheOthersGoOn) {
     EXPECT_EQ(Marks(), "survivor@2");
 }
 
+TEST_F(Routines, AConditionThatFailsEndsItsRoutineWithTheTracebackInTheLog) {
+    ASSERT_TRUE(Run(R"(
+        local function failing() error('broken condition') end
+        Routine.Start(function()
+            Routine.WaitUntil(failing)
+            mark('after until')
+        end)
+        Routine.Start(function()
+            Routine.WaitWhile(failing)
+            mark('after while')
+        end)
+        Routine.Start(function()
+            Routine.WaitFrames(3)
+            mark('other')
+        end)
+    )")) << LastError();
+    Frames(4);
+    EXPECT_EQ(Marks(), "other@3");
+    EXPECT_TRUE(log.Contains(LogType::Error, "broken condition"));
+    EXPECT_TRUE(log.Contains("stack traceback:"));
+    EXPECT_EQ(lua->Routines().Count(), 0u);
+}
+
 TEST_F(Routines, StoppedRoutinesDoNotResume) {
     ASSERT_TRUE(Run(R"(
         r = Routine.Start(function() Routine.WaitFrames(1); mark('never') end)

@@ -185,6 +185,57 @@ TEST_F(State, OsExitAsksThePlayerToQuitAndEndsTheScriptQuietly) {
     EXPECT_EQ(player->QuitRequested(), 0);
 }
 
+TEST_F(State, OsExitEndsTheScriptWhereverItIsCalled) {
+    struct Case {
+        const char* name;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"pcall", "pcall(os.exit, 4); reached = true"},
+        {"pcall of a function", "local ok = pcall(function() os.exit(4) end); reached = true"},
+        {"xpcall", "xpcall(function() os.exit(4) end, function(e) handled = true; return e end); reached = true"},
+        {"plain coroutine", "coroutine.resume(coroutine.create(function() os.exit(4) end)); reached = true"},
+        {"wrapped coroutine", "pcall(coroutine.wrap(function() os.exit(4) end)); reached = true"},
+        {"routine started by the script", "Routine.Start(function() os.exit(4) end); reached = true"},
+        {"delegate called by C++", "g = Test.Kit.Gadget.New('pen', 1); g.onFire = function() os.exit(4) end; g:Fire(1); reached = true"},
+        {"nested pcall in a coroutine",
+         "coroutine.resume(coroutine.create(function() pcall(pcall, os.exit, 4); reachedInside = true end)); reached = true"},
+    };
+    for (const Case& c : cases) {
+        player->Quit(0);
+        ASSERT_TRUE(Run("reached, reachedInside, handled = false, false, false"));
+        log.Clear();
+        EXPECT_FALSE(Run(c.code)) << c.name;
+        EXPECT_EQ(player->QuitRequested(), 4) << c.name;
+        EXPECT_FALSE(Global<bool>("reached")) << c.name;
+        EXPECT_FALSE(Global<bool>("reachedInside")) << c.name;
+        EXPECT_FALSE(Global<bool>("handled")) << c.name;
+        EXPECT_FALSE(log.Contains(LogType::Error, "")) << c.name;
+    }
+    // Errors other than os.exit are still caught as before.
+    ASSERT_TRUE(Run("ok, message = pcall(error, 'plain'); after = true"));
+    EXPECT_FALSE(Global<bool>("ok"));
+    EXPECT_TRUE(Global<bool>("after"));
+}
+
+TEST_F(State, OsExitReadsItsStatusByLuasRules) {
+    struct Case {
+        const char* code;
+        int status;
+    };
+    for (const Case& c : {Case{"os.exit('6')", 6}, Case{"os.exit(' 7 ')", 7}, Case{"os.exit('0x10')", 16},
+                          Case{"os.exit(2.0)", 2}, Case{"os.exit(true)", 0}, Case{"os.exit(nil)", 0}}) {
+        player->Quit(99);
+        EXPECT_FALSE(Run(c.code)) << c.code;
+        EXPECT_EQ(player->QuitRequested(), c.status) << c.code;
+    }
+    player->Quit(99);
+    log.Clear();
+    EXPECT_FALSE(Run("os.exit('six')"));
+    EXPECT_EQ(player->QuitRequested(), 99);
+    EXPECT_TRUE(log.Contains(LogType::Error, "bad argument #1 to 'exit'"));
+}
+
 TEST_F(State, JsonModulesAreRegisteredAsCjsonAndCjsonSafe) {
     lua->OpenCJson();
     ASSERT_TRUE(Run(R"(
