@@ -6,6 +6,36 @@ function(hub_set_project_options target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
+# One static library per engine folder: engine/<name> builds engine_<name>, and the umbrella
+# target `engine` links every module for programs that want the whole platform layer.
+function(hub_add_engine_module name)
+  add_library(engine_${name} STATIC)
+  hub_set_project_options(engine_${name})
+  target_link_libraries(engine INTERFACE engine_${name})
+endfunction()
+
+# One static library per subsystem (or per layer of a folder); the umbrella `hubcore` links
+# them all, and hub_link_subsystems_whole links them whole.
+function(hub_add_subsystem target)
+  add_library(${target} STATIC)
+  hub_set_project_options(${target})
+  target_link_libraries(hubcore INTERFACE ${target})
+  set_property(GLOBAL APPEND PROPERTY HUB_SUBSYSTEMS ${target})
+endfunction()
+
+# Whole archives: component types that register themselves at start-up must be linked in,
+# although nothing refers to them by name.
+function(hub_link_subsystems_whole target)
+  get_property(subsystems GLOBAL PROPERTY HUB_SUBSYSTEMS)
+  set(archives)
+  foreach(subsystem ${subsystems})
+    list(APPEND archives "$<TARGET_FILE:${subsystem}>")
+  endforeach()
+  target_link_libraries(${target} PRIVATE hubcore)
+  target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${archives} "LINKER:--no-whole-archive")
+  add_dependencies(${target} ${subsystems})
+endfunction()
+
 if(HUB_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   # g++ 12 reports false maybe-uninitialized warnings inside std::variant under the sanitizers.

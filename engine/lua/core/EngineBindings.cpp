@@ -11,7 +11,6 @@ void OpenEngineBindings(LuaState& lua) {
     OpenTransform(lua);
     OpenVector3(lua);
     OpenTime(lua);
-    OpenAnimator(lua);
 }
 
 }  // namespace engine::lua
