@@ -1,12 +1,12 @@
 #include "assets/AssetBundleManager.hpp"
 
 #include "assets/PathUtil.hpp"
+#include "engine/assets/AssetStore.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/packs/AssetPackRequest.hpp"
-#include "engine/packs/AssetStore.hpp"
 
 #include <algorithm>
 #include <exception>
@@ -19,7 +19,7 @@ namespace {
 engine::FolderManifest* ManifestIn(engine::AssetPack* pack) {
     if (!pack) return nullptr;
     for (const auto& asset : pack->Index().assets) {
-        if (asset.type == engine::AssetType::Manifest) return pack->LoadAsset<engine::FolderManifest>(asset.name);
+        if (asset.type == engine::asset_types::Manifest) return pack->LoadAsset<engine::FolderManifest>(asset.name);
     }
     return nullptr;
 }

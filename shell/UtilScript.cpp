@@ -1,6 +1,6 @@
+#include "engine/assets/AssetStore.hpp"
 #include "engine/core/Value.hpp"
 #include "engine/lua/LuaRef.hpp"
-#include "engine/packs/AssetStore.hpp"
 #include "shell/ScriptCalls.hpp"
 #include "shell/Util.hpp"
 

@@ -1,6 +1,7 @@
 #include "apps/hubshell/ShellRuntime.hpp"
 
 #include "distribution/AppUpdateAndDownloader.hpp"
+#include "engine/assets/AssetStore.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
@@ -10,7 +11,6 @@
 #include "engine/net/LocalReader.hpp"
 #include "engine/net/RequestEngine.hpp"
 #include "engine/packs/AssetPack.hpp"
-#include "engine/packs/AssetStore.hpp"
 #include "shell/AppConst.hpp"
 
 #include <array>
