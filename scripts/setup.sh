@@ -26,7 +26,7 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
   nlohmann-json3-dev libpugixml-dev libstb-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  zip unzip curl
+  zip unzip curl python3
 )
 
 missing=()
