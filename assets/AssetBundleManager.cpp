@@ -95,7 +95,7 @@ std::vector<std::string> AssetBundleManager::LoadedUrls() const {
 
 std::string AssetBundleManager::GetManifestUrlByBundleUrl(std::string_view bundleUrl) {
     std::string url(bundleUrl);
-    for (auto at = url.find("//"); at != std::string::npos; at = url.find("//", at)) url.replace(at, 2, "/");
+    for (auto at = url.find("//"); at != std::string::npos; at = url.find("//", at)) url.erase(at, 1);
     const auto first = url.find('/');
     if (first == 0 || first == std::string::npos) return "StreamingAssets";
     std::vector<std::string> parts;

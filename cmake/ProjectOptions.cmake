@@ -1,8 +1,12 @@
 # Warnings and sanitizers for our own targets; third-party headers come in as system includes.
+# Warnings are errors only with HUB_WERROR: other compilers and versions warn differently.
 # -fno-plt: calls into shared libraries go straight through the GOT; the Lua binding makes
 # several LuaJIT API calls per bound call, and each saved jump shows.
 function(hub_set_project_options target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -fno-plt)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -fno-plt)
+  if(HUB_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
