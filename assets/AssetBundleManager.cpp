@@ -1,13 +1,13 @@
 #include "assets/AssetBundleManager.hpp"
 
 #include "assets/PathUtil.hpp"
+#include "engine/assets/AssetStore.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/GuardedCall.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/packs/AssetPackRequest.hpp"
-#include "engine/packs/AssetStore.hpp"
 
 #include <algorithm>
 #include <exception>
@@ -20,7 +20,7 @@ namespace {
 engine::FolderManifest* ManifestIn(engine::AssetPack* pack) {
     if (!pack) return nullptr;
     for (const auto& asset : pack->Index().assets) {
-        if (asset.type == engine::AssetType::Manifest) return pack->LoadAsset<engine::FolderManifest>(asset.name);
+        if (asset.type == engine::asset_types::Manifest) return pack->LoadAsset<engine::FolderManifest>(asset.name);
     }
     return nullptr;
 }
@@ -92,7 +92,7 @@ std::vector<std::string> AssetBundleManager::LoadedUrls() const {
 
 std::string AssetBundleManager::GetManifestUrlByBundleUrl(std::string_view bundleUrl) {
     std::string url(bundleUrl);
-    for (auto at = url.find("//"); at != std::string::npos; at = url.find("//", at)) url.replace(at, 2, "/");
+    for (auto at = url.find("//"); at != std::string::npos; at = url.find("//", at)) url.erase(at, 1);
     const auto first = url.find('/');
     if (first == 0 || first == std::string::npos) return "StreamingAssets";
     std::vector<std::string> parts;

@@ -99,11 +99,14 @@ std::optional<ExceptionParser::Frame> ExceptionParser::ParseFrameString(const st
     if (!hasClass || !hasMethod) return std::nullopt;
     std::string file = Group(match, compiled->groups, "file", hasFile);
     std::string line = Group(match, compiled->groups, "line", hasLine);
+    // A string rather than a literal: g++ 12 at -O3 takes the literal's assignment for an
+    // overlapping copy (a false -Wrestrict).
+    const std::string noLine(1, '0');
     if (!hasFile) file = className;
-    if (!hasLine) line = "0";
+    if (!hasLine) line = noLine;
     if (file == kUnknownFile) {
         file = className;
-        line = "0";
+        line = noLine;
     }
     return Frame{{"class", className}, {"method", method}, {"file", file}, {"line", line}};
 }

@@ -1,5 +1,6 @@
 #include "scripthost/LuaManager.hpp"
 
+#include "engine/anim/AnimBindings.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
@@ -11,6 +12,7 @@
 #include "scripthost/ScriptHostTypes.hpp"
 #include "shell/AppConst.hpp"
 #include "shell/LuaConst.hpp"
+#include "shell/ScriptCalls.hpp"
 #include "shell/Util.hpp"
 
 namespace hub {
@@ -24,6 +26,19 @@ constexpr const char* kStartPacks[] = {
 };
 
 constexpr const char* kProfilerModule = "StageKit.Profiler";
+
+// The utilities' script calls go to whichever manager runs; they ask on every call, so a
+// closed or destroyed manager simply answers nothing.
+void RegisterUtilCalls() {
+    ScriptCalls::Set(
+        [] {
+            if (LuaManager::RuntimeExists()) LuaManager::Instance()->LuaGC();
+        },
+        [](std::string_view funcName, std::span<const engine::Value> args) -> ScriptCalls::Results {
+            if (!LuaManager::RuntimeExists()) return std::nullopt;
+            return LuaManager::Instance()->CallFunction(funcName, args);
+        });
+}
 
 }  // namespace
 
@@ -41,12 +56,14 @@ void LuaManager::OnDestroyed() { Close(); }
 
 void LuaManager::StartLua() {
     RegisterScriptHostTypes();
+    RegisterUtilCalls();
     _loader = std::make_unique<LuaLoader>();
     _lua = std::make_unique<engine::lua::LuaState>(_loader.get());
     if (!_lua->IsOpen()) return;
 
     _lua->OpenCJson();
     engine::lua::OpenEngineBindings(*_lua);
+    engine::lua::OpenAnimator(*_lua);
     OpenProgramBindings(*_lua);
     _lua->AddBuiltinModule(kProfilerModule, ProfilerModuleSource());
     _lua->SetRoutineDriver(this);

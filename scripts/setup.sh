@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (only when one is missing), then configures
-# and builds. Usage: scripts/setup.sh [--sanitize] [--build-dir DIR]
+# and builds, with warnings as errors. Usage: scripts/setup.sh [--sanitize | --release] [--build-dir DIR]
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,6 +12,8 @@ while [ $# -gt 0 ]; do
   case "$1" in
     # Benchmarks mean nothing under the sanitizers; that build leaves them out.
     --sanitize) sanitize=ON; build_type=Debug; bench=OFF; build_dir="$root/build-asan" ;;
+    # Fully optimised, as users build it: some warnings only show at -O3.
+    --release) build_type=Release; bench=OFF; build_dir="$root/build-release" ;;
     --build-dir) build_dir="$2"; shift ;;
     *) echo "setup.sh: unknown option $1" >&2; exit 2 ;;
   esac
@@ -26,7 +28,7 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
   nlohmann-json3-dev libpugixml-dev libstb-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  zip unzip curl
+  zip unzip curl python3
 )
 
 missing=()
@@ -44,5 +46,5 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=${HUB_JOBS:-$(nproc 2>/dev/null || echo 2)}
-cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DHUB_SANITIZE="$sanitize" -DHUB_BUILD_BENCH="$bench" >/dev/null
+cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DHUB_SANITIZE="$sanitize" -DHUB_BUILD_BENCH="$bench" -DHUB_WERROR=ON >/dev/null
 cmake --build "$build_dir" --parallel "$jobs"

@@ -1,7 +1,7 @@
+#include "engine/assets/AssetStore.hpp"
 #include "engine/core/Value.hpp"
 #include "engine/lua/LuaRef.hpp"
-#include "engine/packs/AssetStore.hpp"
-#include "scripthost/LuaManager.hpp"
+#include "shell/ScriptCalls.hpp"
 #include "shell/Util.hpp"
 
 #include <string>
@@ -12,13 +12,12 @@ void Util::ClearMemory() {
     // C++ has no managed heap to collect; what is left is the engine's unused assets, then the
     // scripts' garbage.
     engine::AssetStore::UnloadUnusedAssets();
-    if (LuaManager::RuntimeExists()) LuaManager::Instance()->LuaGC();
+    ScriptCalls::Collect();
 }
 
 std::optional<std::vector<engine::lua::LuaValue>> Util::CallMethod(std::string_view module, std::string_view func,
                                                                    std::span<const engine::Value> args) {
-    if (!LuaManager::RuntimeExists()) return std::nullopt;
-    return LuaManager::Instance()->CallFunction(std::string(module) + "." + std::string(func), args);
+    return ScriptCalls::Call(std::string(module) + "." + std::string(func), args);
 }
 
 }  // namespace hub

@@ -68,7 +68,7 @@ void FlushOutput() {
 bool StartScript(engine::lua::LuaState& lua, const fs::path& path, ScriptFailure& failure) {
     lua_State* L = lua.L();
     const std::string text = ReadScript(path);
-    const std::string chunk = "@" + path.string();
+    const std::string chunk = std::string("@").append(path.string());
     if (luaL_loadbuffer(L, text.data(), text.size(), chunk.c_str()) != 0) {
         failure.failed = true;
         failure.message = lua_tostring(L, -1);

@@ -1,6 +1,7 @@
 #include "apps/hubshell/ShellRuntime.hpp"
 
 #include "distribution/AppUpdateAndDownloader.hpp"
+#include "engine/assets/AssetStore.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"

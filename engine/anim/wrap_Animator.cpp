@@ -1,3 +1,4 @@
+#include "engine/anim/AnimBindings.hpp"
 #include "engine/anim/AnimTypes.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/lua/Binder.hpp"

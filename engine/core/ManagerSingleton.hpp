@@ -33,7 +33,11 @@ public:
         if constexpr (requires { T::kObjectName; }) {
             return std::string(T::kObjectName);
         } else {
-            return "[" + std::string(T::kClassName) + "]";
+            // Appended, not "[" + ...: g++ 12 at -O3 warns falsely (-Wrestrict) on that form.
+            std::string name = "[";
+            name += T::kClassName;
+            name += ']';
+            return name;
         }
     }
 

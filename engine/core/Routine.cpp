@@ -84,7 +84,7 @@ void WaitFor::await_suspend(Routine::CoHandle h) const noexcept {
 // One running routine: a stack of coroutines, the innermost (the one that waits) on top.
 struct RoutineScheduler::Task {
     RoutineHandle handle = kNoRoutine;
-    std::uint64_t owner = 0;
+    InstanceId owner = kNoInstance;
     std::vector<Routine::CoHandle> stack;
     std::uint64_t suspendedFrame = 0;
     std::uint64_t suspendedFixedStep = 0;
@@ -107,7 +107,7 @@ struct RoutineScheduler::Task {
 RoutineScheduler::RoutineScheduler() = default;
 RoutineScheduler::~RoutineScheduler() = default;
 
-RoutineHandle RoutineScheduler::Start(std::uint64_t owner, Routine routine, const FrameClock& clock) {
+RoutineHandle RoutineScheduler::Start(InstanceId owner, Routine routine, const FrameClock& clock) {
     auto co = routine.Release();
     if (!co) return kNoRoutine;
     auto task = std::make_unique<Task>();
@@ -139,7 +139,7 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
     Collect();
 }
 
-void RoutineScheduler::StopAllOf(std::uint64_t owner) {
+void RoutineScheduler::StopAllOf(InstanceId owner) {
     for (auto& task : tasks_) {
         if (task->owner == owner) StopTask(*task);
     }

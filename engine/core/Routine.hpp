@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Object.hpp"
+
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -160,9 +162,9 @@ public:
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
-    RoutineHandle Start(std::uint64_t owner, Routine routine, const FrameClock& clock);
+    RoutineHandle Start(InstanceId owner, Routine routine, const FrameClock& clock);
     void Stop(RoutineHandle handle);
-    void StopAllOf(std::uint64_t owner);
+    void StopAllOf(InstanceId owner);
     void StopAll();
     bool IsRunning(RoutineHandle handle) const;
     std::size_t Count() const;

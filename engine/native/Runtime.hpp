@@ -3,6 +3,7 @@
 #include "engine/core/HookSlot.hpp"
 #include "engine/native/Arg.hpp"
 #include "engine/native/CallbackMessage.hpp"
+#include "engine/native/Failure.hpp"
 #include "engine/native/NativeClass.hpp"
 #include "engine/native/Ref.hpp"
 #include "engine/native/Result.hpp"
@@ -103,12 +104,6 @@ public:
     Journal& GetJournal() { return *journal_; }
 
 private:
-    struct Failure {
-        std::string className;
-        std::string method;
-        std::string message;
-        int times = -1;
-    };
     const std::shared_ptr<NativeObject>& Require(Ref ref, std::string_view what) const;
     void CheckArguments(std::string_view what, const Signature& signature, std::span<const Arg> args) const;
     void ThrowInjectedFailure(const std::string& className, const std::string& method);

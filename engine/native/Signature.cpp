@@ -54,7 +54,8 @@ std::string Signature::Text() const {
 }
 
 std::string ClassDescriptor(std::string_view className) {
-    std::string descriptor = "L" + std::string(className) + ";";
+    std::string descriptor = "L";
+    descriptor.append(className).append(";");
     std::replace(descriptor.begin(), descriptor.end(), '.', '/');
     return descriptor;
 }

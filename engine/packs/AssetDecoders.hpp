@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/packs/AssetObject.hpp"
+#include "engine/assets/AssetObject.hpp"
 #include "engine/packs/TemplateDefinition.hpp"
 
 #include <nlohmann/json_fwd.hpp>

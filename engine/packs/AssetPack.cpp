@@ -1,9 +1,9 @@
 #include "engine/packs/AssetPack.hpp"
 
+#include "engine/assets/AssetStore.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/ProcessStores.hpp"
 #include "engine/packs/AssetDecoders.hpp"
-#include "engine/packs/AssetStore.hpp"
 #include "engine/packs/AudioAsset.hpp"
 #include "engine/packs/FolderManifest.hpp"
 #include "engine/packs/PackArchive.hpp"
@@ -164,8 +164,8 @@ AssetObject* AssetPack::LoadAsset(std::string_view assetName, AssetType type) {
     const PackAssetInfo* info = index_.Find(assetName);
     if (!info) return nullptr;
     // Text and bytes are one kind of object.
-    if ((type == AssetType::Text || type == AssetType::Bytes) &&
-        (info->type == AssetType::Text || info->type == AssetType::Bytes)) {
+    if ((type == asset_types::Text || type == asset_types::Bytes) &&
+        (info->type == asset_types::Text || info->type == asset_types::Bytes)) {
         type = info->type;
     }
     if (auto* cached = Cached(info->name, type)) return cached;
@@ -173,35 +173,35 @@ AssetObject* AssetPack::LoadAsset(std::string_view assetName, AssetType type) {
 }
 
 AssetObject* AssetPack::Build(const PackAssetInfo& info, AssetType type) {
-    if (info.type == AssetType::SpriteSheet) {
-        auto* sheet = dynamic_cast<SpriteSheet*>(Cached(info.name, AssetType::SpriteSheet));
+    if (info.type == asset_types::SpriteSheet) {
+        auto* sheet = dynamic_cast<SpriteSheet*>(Cached(info.name, asset_types::SpriteSheet));
         if (!sheet) sheet = dynamic_cast<SpriteSheet*>(BuildSheet(info));
         if (!sheet) return nullptr;
-        if (type == AssetType::SpriteSheet) return sheet;
-        if (type == AssetType::Texture) return sheet->GetTexture();
-        if (type == AssetType::Sprite) {
+        if (type == asset_types::SpriteSheet) return sheet;
+        if (type == asset_types::Texture) return sheet->GetTexture();
+        if (type == asset_types::Sprite) {
             auto sprites = sheet->Sprites();
             return sprites.empty() ? nullptr : sprites.front();
         }
         return nullptr;
     }
-    if (info.type == AssetType::Texture && type == AssetType::Sprite) {
-        auto* texture = dynamic_cast<Texture*>(LoadAsset(info.name, AssetType::Texture));
+    if (info.type == asset_types::Texture && type == asset_types::Sprite) {
+        auto* texture = dynamic_cast<Texture*>(LoadAsset(info.name, asset_types::Texture));
         if (!texture) return nullptr;
         auto sprite = std::make_unique<Sprite>(info.name, *texture,
                                                Rect(0.0f, 0.0f, static_cast<float>(texture->Width()),
                                                     static_cast<float>(texture->Height())),
                                                info.pivot, info.pixelsPerUnit);
-        return Remember(info.name, AssetType::Sprite, std::move(sprite));
+        return Remember(info.name, asset_types::Sprite, std::move(sprite));
     }
     if (info.type != type) return nullptr;
     auto data = ReadEntry(info, info.file);
     if (!data) return nullptr;
     switch (info.type) {
-        case AssetType::Text:
-        case AssetType::Bytes:
+        case asset_types::Text:
+        case asset_types::Bytes:
             return Remember(info.name, type, std::make_unique<TextAsset>(info.name, std::move(*data), info.type));
-        case AssetType::Texture: {
+        case asset_types::Texture: {
             auto texture = std::make_unique<Texture>(info.name, 2, 2);
             std::string problem;
             if (!texture->LoadImage(*data, &problem)) {
@@ -211,9 +211,9 @@ AssetObject* AssetPack::Build(const PackAssetInfo& info, AssetType type) {
             texture->wrapMode = TextureWrapMode::Clamp;
             return Remember(info.name, type, std::move(texture));
         }
-        case AssetType::Audio:
+        case asset_types::Audio:
             return Remember(info.name, type, std::make_unique<AudioAsset>(info.name, info.format, std::move(*data)));
-        case AssetType::Manifest: {
+        case asset_types::Manifest: {
             std::string problem;
             auto map = FolderManifest::Parse(AsText(*data), problem);
             if (!map) {
@@ -222,9 +222,9 @@ AssetObject* AssetPack::Build(const PackAssetInfo& info, AssetType type) {
             }
             return Remember(info.name, type, std::make_unique<FolderManifest>(info.name, std::move(*map)));
         }
-        case AssetType::Template: return Remember(info.name, type, BuildTemplate(info, std::move(*data)));
-        case AssetType::Material: return Remember(info.name, type, BuildMaterial(info, std::move(*data)));
-        case AssetType::Mesh: return Remember(info.name, type, BuildMesh(info, std::move(*data)));
+        case asset_types::Template: return Remember(info.name, type, BuildTemplate(info, std::move(*data)));
+        case asset_types::Material: return Remember(info.name, type, BuildMaterial(info, std::move(*data)));
+        case asset_types::Mesh: return Remember(info.name, type, BuildMesh(info, std::move(*data)));
         default: return nullptr;
     }
 }
@@ -245,24 +245,24 @@ AssetObject* AssetPack::BuildSheet(const PackAssetInfo& info) {
         Problem(info.name, problem);
         return nullptr;
     }
-    auto* storedTexture = static_cast<Texture*>(Remember(info.name, AssetType::Texture, std::move(texture)));
+    auto* storedTexture = static_cast<Texture*>(Remember(info.name, asset_types::Texture, std::move(texture)));
     std::vector<Sprite*> sprites;
     for (const auto& frame : *frames) {
         auto& sprite = AssetStore::Create<Sprite>(frame.name, *storedTexture, frame.rect, Vector2(0.5f, 0.5f), 100.0f, 1);
         owned_.push_back(sprite.GetInstanceId());
         sprites.push_back(&sprite);
     }
-    return Remember(info.name, AssetType::SpriteSheet, std::make_unique<SpriteSheet>(info.name, *storedTexture, sprites));
+    return Remember(info.name, asset_types::SpriteSheet, std::make_unique<SpriteSheet>(info.name, *storedTexture, sprites));
 }
 
 std::vector<Sprite*> AssetPack::LoadSprites(std::string_view assetName) {
     const PackAssetInfo* info = index_.Find(assetName);
     if (!info) return {};
-    if (info->type == AssetType::SpriteSheet) {
-        auto* sheet = dynamic_cast<SpriteSheet*>(LoadAsset(assetName, AssetType::SpriteSheet));
+    if (info->type == asset_types::SpriteSheet) {
+        auto* sheet = dynamic_cast<SpriteSheet*>(LoadAsset(assetName, asset_types::SpriteSheet));
         return sheet ? sheet->Sprites() : std::vector<Sprite*>{};
     }
-    if (auto* sprite = dynamic_cast<Sprite*>(LoadAsset(assetName, AssetType::Sprite))) return {sprite};
+    if (auto* sprite = dynamic_cast<Sprite*>(LoadAsset(assetName, asset_types::Sprite))) return {sprite};
     return {};
 }
 
@@ -304,7 +304,7 @@ AssetObject* AssetPack::ResolveReference(const TemplateValue& ref, std::string& 
         }
         type = *wanted;
     }
-    if (info->type == AssetType::Template &&
+    if (info->type == asset_types::Template &&
         std::find(owner->resolving_.begin(), owner->resolving_.end(), info->name) != owner->resolving_.end()) {
         error = "template \"" + info->name + "\" refers to itself through its references";
         return nullptr;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/assets/AssetObject.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/packs/AssetDecoders.hpp"
-#include "engine/packs/AssetObject.hpp"
 #include "engine/packs/PackFormat.hpp"
 
 #include <cstddef>

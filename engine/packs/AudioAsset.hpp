@@ -1,6 +1,7 @@
 #pragma once
 
-#include "engine/packs/AssetObject.hpp"
+#include "engine/assets/AssetObject.hpp"
+#include "engine/packs/PackAssetTypes.hpp"
 
 #include <cstddef>
 #include <span>
@@ -13,12 +14,12 @@ namespace engine {
 // Decoding into samples is the audio module's work.
 class AudioAsset : public AssetObject {
 public:
-    static constexpr AssetType kType = AssetType::Audio;
+    static constexpr AssetType kType = asset_types::Audio;
 
     AudioAsset(std::string name, std::string format, std::vector<std::byte> bytes)
         : AssetObject(std::move(name)), format_(std::move(format)), bytes_(std::move(bytes)) {}
 
-    AssetType Type() const override { return AssetType::Audio; }
+    AssetType Type() const override { return asset_types::Audio; }
 
     const std::string& Format() const { return format_; }
     std::span<const std::byte> Bytes() const { return bytes_; }

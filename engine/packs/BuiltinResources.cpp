@@ -1,10 +1,10 @@
 #include "engine/packs/BuiltinResources.hpp"
 
+#include "engine/assets/AssetStore.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/ProcessStores.hpp"
 #include "engine/packs/AssetDecoders.hpp"
-#include "engine/packs/AssetStore.hpp"
 #include "engine/packs/AudioAsset.hpp"
 #include "engine/packs/FolderManifest.hpp"
 #include "engine/packs/SceneTemplate.hpp"
@@ -40,16 +40,16 @@ StoreState& State() {
 
 std::vector<std::string_view> Extensions(AssetType type) {
     switch (type) {
-        case AssetType::Text:
-        case AssetType::Bytes: return {".txt", ".bytes", ".json", ".xml", ".csv", ".lua", ".html", ".htm", ".yaml"};
-        case AssetType::Texture:
-        case AssetType::Sprite:
-        case AssetType::SpriteSheet: return {".png", ".jpg", ".jpeg", ".tga", ".bmp", ".gif"};
-        case AssetType::Audio: return {".wav", ".ogg", ".mp3"};
-        case AssetType::Template: return {".template.json"};
-        case AssetType::Material: return {".mat.json"};
-        case AssetType::Mesh: return {".mesh.json"};
-        case AssetType::Manifest: return {".manifest.json"};
+        case asset_types::Text:
+        case asset_types::Bytes: return {".txt", ".bytes", ".json", ".xml", ".csv", ".lua", ".html", ".htm", ".yaml"};
+        case asset_types::Texture:
+        case asset_types::Sprite:
+        case asset_types::SpriteSheet: return {".png", ".jpg", ".jpeg", ".tga", ".bmp", ".gif"};
+        case asset_types::Audio: return {".wav", ".ogg", ".mp3"};
+        case asset_types::Template: return {".template.json"};
+        case asset_types::Material: return {".mat.json"};
+        case asset_types::Mesh: return {".mesh.json"};
+        case asset_types::Manifest: return {".manifest.json"};
     }
     return {};
 }
@@ -105,7 +105,7 @@ AssetObject* Remember(const std::string& path, AssetType type, std::unique_ptr<A
 }
 
 AssetObject* Resolve(const TemplateValue& ref, std::string& error) {
-    AssetType type = AssetType::Texture;
+    AssetType type = asset_types::Texture;
     if (!ref.assetType.empty()) {
         auto parsed = ParseAssetType(ref.assetType);
         if (!parsed) {
@@ -145,9 +145,9 @@ AssetObject* BuiltinResources::Load(std::string_view path, AssetType type) {
         if (auto* live = dynamic_cast<AssetObject*>(ObjectRegistry::Find(it->second))) return live;
         State().loaded.erase(it);
     }
-    if (type == AssetType::Sprite || type == AssetType::SpriteSheet) {
+    if (type == asset_types::Sprite || type == asset_types::SpriteSheet) {
         auto sprites = LoadAllSprites(path);
-        if (type == AssetType::Sprite && !sprites.empty()) return sprites.front();
+        if (type == asset_types::Sprite && !sprites.empty()) return sprites.front();
         return nullptr;
     }
     std::string_view extension;
@@ -161,31 +161,31 @@ AssetObject* BuiltinResources::Load(std::string_view path, AssetType type) {
     const std::string name = BaseName(path);
     std::string problem;
     switch (type) {
-        case AssetType::Text:
-        case AssetType::Bytes: return Remember(key, type, std::make_unique<TextAsset>(name, std::move(*bytes), type));
-        case AssetType::Texture: {
+        case asset_types::Text:
+        case asset_types::Bytes: return Remember(key, type, std::make_unique<TextAsset>(name, std::move(*bytes), type));
+        case asset_types::Texture: {
             auto texture = std::make_unique<Texture>(name, 2, 2);
             if (!texture->LoadImage(*bytes, &problem)) break;
             return Remember(key, type, std::move(texture));
         }
-        case AssetType::Audio:
+        case asset_types::Audio:
             return Remember(key, type, std::make_unique<AudioAsset>(name, std::string(extension.substr(1)), std::move(*bytes)));
-        case AssetType::Template: {
+        case asset_types::Template: {
             auto built = DecodeTemplate(name, Text(*bytes), Resolve, problem);
             if (!built) break;
             return Remember(key, type, std::move(built));
         }
-        case AssetType::Material: {
+        case asset_types::Material: {
             auto built = DecodeMaterial(name, Text(*bytes), Resolve, problem);
             if (!built) break;
             return Remember(key, type, std::move(built));
         }
-        case AssetType::Mesh: {
+        case asset_types::Mesh: {
             auto built = DecodeMesh(name, Text(*bytes), problem);
             if (!built) break;
             return Remember(key, type, std::move(built));
         }
-        case AssetType::Manifest: {
+        case asset_types::Manifest: {
             auto map = FolderManifest::Parse(Text(*bytes), problem);
             if (!map) break;
             return Remember(key, type, std::make_unique<FolderManifest>(name, std::move(*map)));

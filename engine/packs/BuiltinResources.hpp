@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/assets/AssetObject.hpp"
 #include "engine/core/Routine.hpp"
-#include "engine/packs/AssetObject.hpp"
 
 #include <filesystem>
 #include <memory>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "engine/packs/AssetObject.hpp"
+#include "engine/assets/AssetObject.hpp"
+#include "engine/packs/PackAssetTypes.hpp"
 
 #include <map>
 #include <optional>
@@ -15,7 +16,7 @@ namespace engine {
 // order they should load (a pack's own dependencies before it).
 class FolderManifest : public AssetObject {
 public:
-    static constexpr AssetType kType = AssetType::Manifest;
+    static constexpr AssetType kType = asset_types::Manifest;
     // The name of the one asset a folder's manifest pack holds.
     static constexpr std::string_view kAssetName = "AssetBundleManifest";
 
@@ -24,7 +25,7 @@ public:
     FolderManifest(std::string name, DependencyMap dependencies)
         : AssetObject(std::move(name)), dependencies_(std::move(dependencies)) {}
 
-    AssetType Type() const override { return AssetType::Manifest; }
+    AssetType Type() const override { return asset_types::Manifest; }
 
     // Empty for a pack the manifest does not know.
     std::vector<std::string> GetAllDependencies(std::string_view packFile) const;

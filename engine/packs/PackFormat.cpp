@@ -1,5 +1,7 @@
 #include "engine/packs/PackFormat.hpp"
 
+#include "engine/render/RenderAssetTypes.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <set>
@@ -101,12 +103,12 @@ std::optional<PackIndex> ParsePackIndex(std::string_view json, std::string& erro
             return std::nullopt;
         }
         auto parsed = ParseAssetType(type);
-        if (!parsed || *parsed == AssetType::Sprite) {
+        if (!parsed || *parsed == asset_types::Sprite) {
             error = named + " has the unknown type \"" + type + "\"";
             return std::nullopt;
         }
         info.type = *parsed;
-        if (info.type == AssetType::SpriteSheet && info.texture.empty()) {
+        if (info.type == asset_types::SpriteSheet && info.texture.empty()) {
             error = named + " is a sprite sheet without a \"texture\" entry";
             return std::nullopt;
         }
@@ -148,7 +150,7 @@ std::string WritePackIndex(const PackIndex& index) {
         entry["file"] = asset.file;
         if (!asset.texture.empty()) entry["texture"] = asset.texture;
         if (!asset.format.empty()) entry["format"] = asset.format;
-        if (asset.type == AssetType::Texture) {
+        if (asset.type == asset_types::Texture) {
             entry["pivot"] = {asset.pivot.x, asset.pivot.y};
             entry["pixelsPerUnit"] = asset.pixelsPerUnit;
         }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "engine/assets/AssetObject.hpp"
 #include "engine/math/Vector2.hpp"
-#include "engine/packs/AssetObject.hpp"
+#include "engine/packs/PackAssetTypes.hpp"
 
 #include <optional>
 #include <string>
@@ -18,7 +19,7 @@ inline constexpr int kPackFormatVersion = 1;
 
 struct PackAssetInfo {
     std::string name;
-    AssetType type = AssetType::Text;
+    AssetType type = asset_types::Text;
     std::string file;     // archive entry with the asset's data
     std::string texture;  // sprite sheets: the entry of the sheet's image
     std::string format;   // audio: "wav", "ogg" or "mp3"

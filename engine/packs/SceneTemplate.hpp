@@ -1,6 +1,7 @@
 #pragma once
 
-#include "engine/packs/AssetObject.hpp"
+#include "engine/assets/AssetObject.hpp"
+#include "engine/packs/PackAssetTypes.hpp"
 #include "engine/packs/TemplateDefinition.hpp"
 
 #include <string>
@@ -16,11 +17,11 @@ class Transform;
 // a copy in the active scene.
 class SceneTemplate : public AssetObject {
 public:
-    static constexpr AssetType kType = AssetType::Template;
+    static constexpr AssetType kType = asset_types::Template;
 
     SceneTemplate(std::string name, TemplateDefinition definition);
 
-    AssetType Type() const override { return AssetType::Template; }
+    AssetType Type() const override { return asset_types::Template; }
     void CollectReferences(std::vector<InstanceId>& into) const override;
 
     const TemplateDefinition& Definition() const { return definition_; }

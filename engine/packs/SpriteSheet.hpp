@@ -1,7 +1,8 @@
 #pragma once
 
+#include "engine/assets/AssetObject.hpp"
 #include "engine/core/Handle.hpp"
-#include "engine/packs/AssetObject.hpp"
+#include "engine/packs/PackAssetTypes.hpp"
 #include "engine/render/Sprite.hpp"
 #include "engine/render/Texture.hpp"
 
@@ -14,11 +15,11 @@ namespace engine {
 // An image cut into named sprites.
 class SpriteSheet : public AssetObject {
 public:
-    static constexpr AssetType kType = AssetType::SpriteSheet;
+    static constexpr AssetType kType = asset_types::SpriteSheet;
 
     SpriteSheet(std::string name, const Texture& texture, const std::vector<Sprite*>& sprites);
 
-    AssetType Type() const override { return AssetType::SpriteSheet; }
+    AssetType Type() const override { return asset_types::SpriteSheet; }
     void CollectReferences(std::vector<InstanceId>& into) const override;
 
     Texture* GetTexture() const { return texture_.Get(); }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "engine/packs/AssetObject.hpp"
+#include "engine/assets/AssetObject.hpp"
+#include "engine/packs/PackAssetTypes.hpp"
 
 #include <cstddef>
 #include <span>
@@ -13,9 +14,9 @@ namespace engine {
 // Text or raw bytes from a pack or the resource store. Scripts are text assets too.
 class TextAsset : public AssetObject {
 public:
-    static constexpr AssetType kType = AssetType::Text;
+    static constexpr AssetType kType = asset_types::Text;
 
-    TextAsset(std::string name, std::vector<std::byte> bytes, AssetType type = AssetType::Text)
+    TextAsset(std::string name, std::vector<std::byte> bytes, AssetType type = asset_types::Text)
         : AssetObject(std::move(name)), bytes_(std::move(bytes)), type_(type) {}
 
     AssetType Type() const override { return type_; }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "engine/assets/AssetObject.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/math/Color.hpp"
-#include "engine/packs/AssetObject.hpp"
+#include "engine/render/RenderAssetTypes.hpp"
 #include "engine/render/Texture.hpp"
 
 #include <map>
@@ -15,11 +16,11 @@ namespace engine {
 // "_Color" and "_MainTex" are the main colour and texture.
 class Material : public AssetObject {
 public:
-    static constexpr AssetType kType = AssetType::Material;
+    static constexpr AssetType kType = asset_types::Material;
 
     explicit Material(std::string name, std::string shader = "Standard");
 
-    AssetType Type() const override { return AssetType::Material; }
+    AssetType Type() const override { return asset_types::Material; }
     void CollectReferences(std::vector<InstanceId>& into) const override;
 
     const std::string& Shader() const { return shader_; }

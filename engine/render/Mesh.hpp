@@ -1,9 +1,10 @@
 #pragma once
 
+#include "engine/assets/AssetObject.hpp"
 #include "engine/math/Color.hpp"
 #include "engine/math/Vector2.hpp"
 #include "engine/math/Vector3.hpp"
-#include "engine/packs/AssetObject.hpp"
+#include "engine/render/RenderAssetTypes.hpp"
 
 #include <cstdint>
 #include <string>
@@ -15,11 +16,11 @@ namespace engine {
 // colours (each either empty or one per vertex), and triangles as vertex index triples.
 class Mesh : public AssetObject {
 public:
-    static constexpr AssetType kType = AssetType::Mesh;
+    static constexpr AssetType kType = asset_types::Mesh;
 
     explicit Mesh(std::string name) : AssetObject(std::move(name)) {}
 
-    AssetType Type() const override { return AssetType::Mesh; }
+    AssetType Type() const override { return asset_types::Mesh; }
 
     std::vector<Vector3> vertices;
     std::vector<Vector3> normals;

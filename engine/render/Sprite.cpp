@@ -1,6 +1,6 @@
 #include "engine/render/Sprite.hpp"
 
-#include "engine/packs/AssetStore.hpp"
+#include "engine/assets/AssetStore.hpp"
 
 namespace engine {
 

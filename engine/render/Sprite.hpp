@@ -1,9 +1,10 @@
 #pragma once
 
+#include "engine/assets/AssetObject.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/math/Rect.hpp"
 #include "engine/math/Vector2.hpp"
-#include "engine/packs/AssetObject.hpp"
+#include "engine/render/RenderAssetTypes.hpp"
 #include "engine/render/Texture.hpp"
 
 #include <cstdint>
@@ -18,7 +19,7 @@ enum class SpriteMeshType { FullRect = 0, Tight = 1 };
 // rectangle (0.5, 0.5 is its centre).
 class Sprite : public AssetObject {
 public:
-    static constexpr AssetType kType = AssetType::Sprite;
+    static constexpr AssetType kType = asset_types::Sprite;
 
     Sprite(std::string name, const Texture& texture, Rect rect, Vector2 pivot, float pixelsPerUnit = 100.0f,
            std::uint32_t extrude = 0, SpriteMeshType meshType = SpriteMeshType::FullRect);
@@ -27,7 +28,7 @@ public:
     static Sprite& Create(const Texture& texture, Rect rect, Vector2 pivot, float pixelsPerUnit = 100.0f,
                           std::uint32_t extrude = 0, SpriteMeshType meshType = SpriteMeshType::FullRect);
 
-    AssetType Type() const override { return AssetType::Sprite; }
+    AssetType Type() const override { return asset_types::Sprite; }
     void CollectReferences(std::vector<InstanceId>& into) const override { into.push_back(texture_.Id()); }
 
     Texture* GetTexture() const { return texture_.Get(); }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "engine/assets/AssetObject.hpp"
 #include "engine/math/Color32.hpp"
-#include "engine/packs/AssetObject.hpp"
+#include "engine/render/RenderAssetTypes.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,12 +20,12 @@ enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
 // drawing but refuses to hand them out, as a GPU-only texture would.
 class Texture : public AssetObject {
 public:
-    static constexpr AssetType kType = AssetType::Texture;
+    static constexpr AssetType kType = asset_types::Texture;
 
     Texture(std::string name, int width, int height);
     Texture(std::string name, int width, int height, std::vector<Color32> pixels);
 
-    AssetType Type() const override { return AssetType::Texture; }
+    AssetType Type() const override { return asset_types::Texture; }
 
     // Decodes PNG, JPEG, BMP, TGA or GIF bytes and takes their size and pixels. False (and the
     // texture unchanged) when the bytes are no image; `error` then says why.

@@ -88,7 +88,7 @@ TEST_F(InitGameTest, AnUnreadableShippedListDoesNotHangTheLaunch) {
     EXPECT_EQ(engine::StoredSettings::GetInt("MiniVersion"), 0);  // the next start tries again
 }
 
-TEST_F(InitGameTest, AShippedArchiveThatDoesNotExtractRecordsNothingAndTheNextStartTriesAgain) {
+TEST_F(InitGameTest, AShippedArchiveThatFailsToExtractIsNotRecordedAsInstalled) {
     Ship("v1");
     WriteFile(Content() / "lua.zip", "not a zip archive");
     RunInit();

@@ -251,7 +251,8 @@ TEST_F(QueueTest, StoppingARunningAssetDestroysItsItemAtOnce) {
 TEST_F(QueueTest, NeverRunsMoreThanTheLimitAndDisposeAllStopsEverything) {
     DownloadSingleFiles::Group group;
     for (int i = 0; i < 25; ++i) {
-        auto name = "f" + std::to_string(i) + ".bin";
+        // Appended: g++ 12 at -O3 warns falsely (-Wrestrict) on "f" + std::to_string(i).
+        const auto name = std::string("f").append(std::to_string(i)).append(".bin");
         WriteFile(serverRoot / name, Pattern(64 * 1024));
         group.push_back(Asset(name));
     }
@@ -357,7 +358,7 @@ TEST_F(QueueTest, AFewThousandQueuedFilesAllArrive) {
     const int count = 2000;
     DownloadSingleFiles::Group group;
     for (int i = 0; i < count; ++i) {
-        auto name = "s" + std::to_string(i) + ".txt";
+        const auto name = std::string("s").append(std::to_string(i)).append(".txt");
         server->AddBody("/" + name, "content " + std::to_string(i));
         group.push_back(Asset(name));
     }

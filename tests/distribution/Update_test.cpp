@@ -111,7 +111,7 @@ struct FileFault {
 
 class UpdateFaultTest : public UpdateTest, public ::testing::WithParamInterface<FileFault> {};
 
-TEST_P(UpdateFaultTest, AFailingFileFailsTheUpdateMovesNothingAndTheNextUpdateRepairs) {
+TEST_P(UpdateFaultTest, FailedFileMovesNothingNextUpdateRepairs) {
     tree.Put("mainapp/a.kbnd", std::string(200000, 'a'));
     tree.Put("mainapp/b.kbnd", std::string(200000, 'b'));
     RunUpdate("mainapp");

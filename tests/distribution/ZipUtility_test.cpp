@@ -74,7 +74,7 @@ protected:
     engine::LogCapture log;
 };
 
-TEST_P(ZipUtilityTest, WritesFoldersAndFilesOverwritingOldOnesAndKeepingOthers) {
+TEST_P(ZipUtilityTest, WritesEntriesOverwritingOldFilesKeepingOthers) {
     WriteFile(Out() / "keep.txt", "mine");
     WriteFile(Out() / "a" / "b.txt", "old content that is longer than the new one");
     auto big = RandomBytes(5000, 1);  // several copy chunks, not a multiple of the chunk size
@@ -138,7 +138,7 @@ TEST_P(ZipUtilityTest, ReplacingAWholeInstallLeavesNoFileOpen) {
     EXPECT_EQ(ListFiles(Out()).size(), entries.size());
 }
 
-TEST_P(ZipUtilityTest, SkipsEntriesThatWouldLeaveTheFolderAndWritesTheRest) {
+TEST_P(ZipUtilityTest, SkipsEntriesLeavingTheFolderAndWritesTheRest) {
     auto absolute = (dir / "absolute.txt").string();
     std::vector<ZipEntrySpec> hostile = {
         {"../up.txt", "x"},         {"a/../../up2.txt", "x"}, {absolute, "x"},

@@ -32,7 +32,7 @@ protected:
     std::size_t baseline = 0;
 };
 
-TEST_F(AnalyticsTest, AMapOfThreeEntriesCostsThreePutsAndSixStringsAllReleasedBeforeTheEvent) {
+TEST_F(AnalyticsTest, AMapOfThreeEntriesCostsThreePutsAndSixStringsReleasedBeforeTheEvent) {
     const std::map<std::string, std::string> data{{"app", "cake"}, {"step", "2"}, {"result", "ok"}};
     analytics.SendEvent("download_completed", data);
 

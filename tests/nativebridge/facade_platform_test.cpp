@@ -85,7 +85,7 @@ void CallEverything() {
     hub::Util::Vibrate(20);
 }
 
-TEST_F(FacadePlatformTest, OffADevicePlatformEveryFacadeReturnsItsDefaultAndLooksNothingUp) {
+TEST_F(FacadePlatformTest, OffADevicePlatformEveryFacadeReturnsItsDefaultLookingNothingUp) {
     for (auto platform : {Platform::Editor, Platform::Desktop}) {
         SCOPED_TRACE(std::string(engine::ToString(platform)));
         engine::Application::SetPlatform(platform);

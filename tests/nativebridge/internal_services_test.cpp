@@ -44,7 +44,7 @@ protected:
     const std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', 1, 2, 3};
 };
 
-TEST_F(InternalServicesTest, AlbumSavesAreNamedByTheLocalTimeToTheSecondAndReplaceWithinIt) {
+TEST_F(InternalServicesTest, AlbumSavesAreNamedByLocalTimeToTheSecondAndReplaceWithinIt) {
     auto& recorder = Recorder("[PluginManager]");
     InternalSDKManagerScript internal;
     internal.setGameObjectNameForInternal("[PluginManager]");

@@ -11,7 +11,7 @@ using hub::PERMISSION;
 
 class PermissionIosTest : public hub::test::BridgeFixture {};
 
-TEST_F(PermissionIosTest, PermissionRequestsTravelAsIntAndLongAndComeBackToTheRegisteredName) {
+TEST_F(PermissionIosTest, RequestsTravelAsIntAndLongAndComeBackToTheRegisteredName) {
     Use(R"({"permissions": {"denied": 4, "delay": {"frames": 1}}})");
     auto& recorder = Recorder("[PluginManager]");
     auto& permissions = hub::RuntimePermissionScript::getInstance();
@@ -37,7 +37,7 @@ TEST_F(PermissionIosTest, PermissionRequestsTravelAsIntAndLongAndComeBackToTheRe
     EXPECT_EQ(&hub::RuntimePermissionScript::getInstance(), &hub::RuntimePermissionScript::getInstance());
 }
 
-TEST_F(PermissionIosTest, TheIosOperationsHaveFixedResultsOnAndroidAndReachTheIosClassesOnIos) {
+TEST_F(PermissionIosTest, IosOperationsGiveFixedResultsOnAndroidAndReachIosClassesOnIos) {
     Use(R"({"ios": {"signed_in": 1, "finished_sign_in": true, "installed_apps": ["kids.cake"], "greater_ios_14": true, "is_phone": true}})");
     hub::InternalSDKManagerScript internal;
     auto runIos = [&] {

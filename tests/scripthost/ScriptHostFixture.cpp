@@ -19,7 +19,7 @@ void ScriptHostFixture::WriteScriptPack(const std::string& folder, const std::ma
     for (const auto& [name, source] : scripts) {
         engine::PackAssetInfo info;
         info.name = name + ".lua.bytes";
-        info.type = engine::AssetType::Text;
+        info.type = engine::asset_types::Text;
         info.file = "assets/" + name + ".lua";
         index.assets.push_back(info);
         zip.AddText(info.file, source);

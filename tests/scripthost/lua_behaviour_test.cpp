@@ -93,7 +93,7 @@ TEST_F(Behaviour, ErrorsInEveryLifecycleFunctionAreLoggedAndTheComponentGoesOn) 
     EXPECT_EQ(log.Count("stack traceback:"), 5u);
 }
 
-TEST_F(Behaviour, EnablingWithoutARuntimeStartsANewOneWhileDisablingAndDestroyingCallNothing) {
+TEST_F(Behaviour, EnablingWithoutARuntimeStartsOneWhileDisablingAndDestroyingCallNothing) {
     auto& behaviour = Attach<LuaBehaviour>("UI/Panel");
     LuaManager* manager = LuaManager::Instance();
     manager->Close();

@@ -1,6 +1,6 @@
 #include "tests/scripthost/ScriptHostFixture.hpp"
 
-#include "engine/packs/AssetStore.hpp"
+#include "engine/assets/AssetStore.hpp"
 #include "engine/packs/TextAsset.hpp"
 #include "scripthost/LuaBehaviour.hpp"
 #include "scripthost/LuaComponent.hpp"

@@ -282,7 +282,7 @@ TEST_F(Manager, ClosingWhileComponentsAndDelegatesHoldReferencesLeavesNothingDan
 
 class Profiler : public hub::test::ScriptHostFixture {};
 
-TEST_F(Profiler, AttachingTwiceRequiresTheModuleOnceAndDetachingLetsTheNextAttachRequireItAgain) {
+TEST_F(Profiler, AttachingTwiceRequiresTheModuleOnceDetachingLetsTheNextAttachRequireIt) {
     WriteScriptPack("StageKit", {{"Profiler", R"lua(
         print('profiler module loaded')
         local P = {}

@@ -1,7 +1,7 @@
 #include "distribution/Obfuscator.hpp"
 #include "distribution/ZipUtility.hpp"
+#include "engine/assets/AssetStore.hpp"
 #include "engine/packs/AssetPack.hpp"
-#include "engine/packs/AssetStore.hpp"
 #include "engine/packs/FolderManifest.hpp"
 #include "engine/packs/PackArchive.hpp"
 #include "engine/packs/TextAsset.hpp"

@@ -2,9 +2,9 @@
 
 #include "engine/packs/AssetDecoders.hpp"
 #include "engine/packs/PackArchive.hpp"
-#include "engine/render/Mesh.hpp"
 #include "engine/packs/TemplateDefinition.hpp"
 #include "engine/packs/TextureAtlas.hpp"
+#include "engine/render/Mesh.hpp"
 #include "tools/hubpack/BuildError.hpp"
 #include "tools/hubpack/JsonText.hpp"
 #include "tools/hubpack/ZipBuilder.hpp"
@@ -37,7 +37,7 @@ const std::set<std::string>& ImageExtensions() {
 }
 
 struct Classified {
-    AssetType type = AssetType::Bytes;
+    AssetType type = engine::asset_types::Bytes;
     std::string name;
     std::string format;
 };
@@ -49,16 +49,16 @@ Classified Classify(const std::string& relative) {
     const std::string ext = Lower(std::filesystem::path(file).extension().string());
     const std::string stem = std::filesystem::path(file).stem().string();
     auto strip = [&](std::size_t n) { return file.substr(0, file.size() - n); };
-    if (EndsWith(lower, ".template.json")) return {AssetType::Template, strip(14), {}};
-    if (EndsWith(lower, ".mat.json")) return {AssetType::Material, strip(9), {}};
-    if (EndsWith(lower, ".mesh.json")) return {AssetType::Mesh, strip(10), {}};
-    if (ext == ".lua") return {AssetType::Text, file + ".bytes", {}};
-    if (ImageExtensions().contains(ext)) return {AssetType::Texture, stem, {}};
-    if (ext == ".wav" || ext == ".ogg" || ext == ".mp3") return {AssetType::Audio, stem, ext.substr(1)};
-    if (ext == ".bytes") return {AssetType::Bytes, stem, {}};
+    if (EndsWith(lower, ".template.json")) return {engine::asset_types::Template, strip(14), {}};
+    if (EndsWith(lower, ".mat.json")) return {engine::asset_types::Material, strip(9), {}};
+    if (EndsWith(lower, ".mesh.json")) return {engine::asset_types::Mesh, strip(10), {}};
+    if (ext == ".lua") return {engine::asset_types::Text, file + ".bytes", {}};
+    if (ImageExtensions().contains(ext)) return {engine::asset_types::Texture, stem, {}};
+    if (ext == ".wav" || ext == ".ogg" || ext == ".mp3") return {engine::asset_types::Audio, stem, ext.substr(1)};
+    if (ext == ".bytes") return {engine::asset_types::Bytes, stem, {}};
     static const std::set<std::string> kText{".txt", ".json", ".xml", ".csv", ".html", ".htm", ".yaml", ".yml", ".md"};
-    if (kText.contains(ext)) return {AssetType::Text, stem, {}};
-    return {AssetType::Bytes, stem, {}};
+    if (kText.contains(ext)) return {engine::asset_types::Text, stem, {}};
+    return {engine::asset_types::Bytes, stem, {}};
 }
 
 void CheckImage(const std::string& shown, std::span<const std::byte> bytes) {
@@ -94,10 +94,10 @@ bool IsAtlas(std::string_view text) {
 // Whether an entry of type `have` can answer a request for `want`.
 bool Serves(AssetType have, AssetType want) {
     if (have == want) return true;
-    auto textual = [](AssetType t) { return t == AssetType::Text || t == AssetType::Bytes; };
+    auto textual = [](AssetType t) { return t == engine::asset_types::Text || t == engine::asset_types::Bytes; };
     if (textual(have) && textual(want)) return true;
-    if (have == AssetType::Texture && want == AssetType::Sprite) return true;
-    if (have == AssetType::SpriteSheet) return want == AssetType::Texture || want == AssetType::Sprite;
+    if (have == engine::asset_types::Texture && want == engine::asset_types::Sprite) return true;
+    if (have == engine::asset_types::SpriteSheet) return want == engine::asset_types::Texture || want == engine::asset_types::Sprite;
     return false;
 }
 
@@ -254,8 +254,8 @@ PackCatalogEntry PackCatalog::Read(const std::filesystem::path& packFile) {
     PackCatalogEntry entry{index->name, index->folder, index->dependencies, {}, {}};
     for (const auto& asset : index->assets) {
         entry.assets[asset.name] = asset.type;
-        if (asset.type == AssetType::Texture) entry.sprites[asset.name].insert(asset.name);
-        if (asset.type != AssetType::SpriteSheet) continue;
+        if (asset.type == engine::asset_types::Texture) entry.sprites[asset.name].insert(asset.name);
+        if (asset.type != engine::asset_types::SpriteSheet) continue;
         auto xml = archive->Read(asset.file, error);
         if (!xml) throw BuildError(packFile.string() + ": " + error);
         auto frames = engine::ParseTextureAtlas(ToText(*xml), 0, error);
@@ -353,11 +353,11 @@ BuiltPack PackBuilder::Build(const std::filesystem::path& source, const std::str
         consumed.insert(image);
         engine::PackAssetInfo info;
         info.name = name;
-        info.type = AssetType::SpriteSheet;
+        info.type = engine::asset_types::SpriteSheet;
         info.file = "assets/" + relative;
         info.texture = "assets/" + image;
         index.assets.push_back(info);
-        self.assets[name] = AssetType::SpriteSheet;
+        self.assets[name] = engine::asset_types::SpriteSheet;
         for (const auto& frame : *frames) self.sprites[name].insert(frame.name);
     }
     for (const auto& relative : files) {
@@ -373,7 +373,7 @@ BuiltPack PackBuilder::Build(const std::filesystem::path& source, const std::str
         info.type = kind.type;
         info.file = "assets/" + relative;
         info.format = kind.format;
-        if (kind.type == AssetType::Texture) {
+        if (kind.type == engine::asset_types::Texture) {
             CheckImage(shownOf(relative), bytes);
             self.sprites[kind.name].insert(kind.name);
             if (auto sprite = settings.sprites.find(kind.name); sprite != settings.sprites.end()) {
@@ -381,14 +381,14 @@ BuiltPack PackBuilder::Build(const std::filesystem::path& source, const std::str
                 info.pixelsPerUnit = sprite->second.pixelsPerUnit;
             }
         }
-        if (kind.type == AssetType::Audio) CheckAudio(shownOf(relative), kind.format, bytes);
+        if (kind.type == engine::asset_types::Audio) CheckAudio(shownOf(relative), kind.format, bytes);
         if (Lower(relative).ends_with(".lua")) CheckLua(shownOf(relative), bytes);
         if (Lower(relative).ends_with(".json")) CheckJsonText(ToText(bytes), shownOf(relative));
         index.assets.push_back(info);
         self.assets[kind.name] = kind.type;
     }
     for (const auto& [name, sprite] : settings.sprites) {
-        if (!self.assets.contains(name) || self.assets[name] != AssetType::Texture) {
+        if (!self.assets.contains(name) || self.assets[name] != engine::asset_types::Texture) {
             throw BuildError((source / "pack.json").string() + ": field \"sprites." + name + "\" names no texture of the pack");
         }
     }
@@ -398,7 +398,7 @@ BuiltPack PackBuilder::Build(const std::filesystem::path& source, const std::str
         const std::string relative = info.file.substr(7);
         const std::string shown = shownOf(relative);
         const std::string text = ToText(contents[relative]);
-        if (info.type == AssetType::Template) {
+        if (info.type == engine::asset_types::Template) {
             std::string problem;
             auto definition = engine::ParseTemplate(text, info.name, problem);
             if (!definition) throw BuildError(shown + ": " + problem);
@@ -407,9 +407,9 @@ BuiltPack PackBuilder::Build(const std::filesystem::path& source, const std::str
                 return CheckReference(ref, self, known);
             });
             if (!errors.empty()) throw BuildError(shown + ": " + JoinLines(errors));
-        } else if (info.type == AssetType::Material) {
+        } else if (info.type == engine::asset_types::Material) {
             CheckMaterial(shown, text, self, known);
-        } else if (info.type == AssetType::Mesh) {
+        } else if (info.type == engine::asset_types::Mesh) {
             std::string problem;
             if (!engine::DecodeMesh(info.name, text, problem)) throw BuildError(shown + ": " + problem);
         }
@@ -436,10 +436,10 @@ BuiltPack PackBuilder::BuildScripts(const std::filesystem::path& luaRoot, const 
         const std::string file = std::filesystem::path(relative).filename().string();
         engine::PackAssetInfo info;
         info.name = file + ".bytes";
-        info.type = AssetType::Text;
+        info.type = engine::asset_types::Text;
         info.file = "assets/" + file;
         index.assets.push_back(info);
-        self.assets[info.name] = AssetType::Text;
+        self.assets[info.name] = engine::asset_types::Text;
         zip.AddFile(info.file, std::move(bytes));
     }
     std::sort(index.assets.begin(), index.assets.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
@@ -453,12 +453,12 @@ BuiltPack PackBuilder::BuildManifest(const std::string& folder, const engine::Fo
     index.folder = folder;
     engine::PackAssetInfo info;
     info.name = std::string(engine::FolderManifest::kAssetName);
-    info.type = AssetType::Manifest;
+    info.type = engine::asset_types::Manifest;
     info.file = "assets/" + info.name + ".json";
     index.assets.push_back(info);
     ZipBuilder zip;
     zip.AddText(info.file, engine::FolderManifest::Write(dependencies));
-    PackCatalogEntry self{name, folder, {}, {{info.name, AssetType::Manifest}}, {}};
+    PackCatalogEntry self{name, folder, {}, {{info.name, engine::asset_types::Manifest}}, {}};
     return Finish(std::move(index), zip, std::move(self));
 }
 

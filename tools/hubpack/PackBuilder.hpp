@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/packs/AssetObject.hpp"
+#include "engine/assets/AssetObject.hpp"
 #include "engine/packs/FolderManifest.hpp"
 #include "engine/packs/PackFormat.hpp"
 

@@ -14,7 +14,6 @@ void OpenEngineBindings(LuaState& lua) {
     OpenTransform(lua);
     OpenVector3(lua);
     OpenTime(lua);
-    OpenAnimator(lua);
 }
 
 }  // namespace engine::lua

@@ -5,7 +5,7 @@ namespace engine::lua {
 class LuaState;
 
 // Registers the engine's own types (module "Engine"): objects, scene objects, components,
-// behaviours, transforms, vectors, time and animation. Their members keep the engine's member names.
+// behaviours, transforms, vectors and time. Their members keep the engine's member names.
 void OpenEngineBindings(LuaState& lua);
 
 // One opener per wrap file.
@@ -16,6 +16,5 @@ void OpenBehaviour(LuaState& lua);
 void OpenTransform(LuaState& lua);
 void OpenVector3(LuaState& lua);
 void OpenTime(LuaState& lua);
-void OpenAnimator(LuaState& lua);  // engine/anim
 
 }  // namespace engine::lua

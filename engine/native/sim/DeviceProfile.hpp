@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/native/Failure.hpp"
 #include "engine/native/sim/Delay.hpp"
 
 #include <cstdint>
@@ -32,13 +33,6 @@ struct AdTypeProfile {
     bool available = true;
     std::vector<AdAnswer> answers;  // used in order; afterwards "available" decides
     double showSeconds = 2.0;       // full-screen ads collapse on their own after this long
-};
-
-struct Failure {
-    std::string className;
-    std::string method;
-    std::string message;
-    int times = -1;
 };
 
 // What the simulated device answers. docs/device-profile.md describes every key; Parse

@@ -63,7 +63,7 @@ void SimSingleton::React(const std::string& method, std::span<const Arg> args) {
         if (!reaction.className.empty() && reaction.className != className_) continue;
         std::string payload = reaction.payload;
         for (std::size_t i = 0; i < args.size(); ++i) {
-            const std::string placeholder = "{" + std::to_string(i) + "}";
+            const std::string placeholder = std::string("{").append(std::to_string(i)).append("}");
             const std::string text = ArgumentText(args[i]);
             for (auto pos = payload.find(placeholder); pos != std::string::npos; pos = payload.find(placeholder, pos + text.size())) {
                 payload.replace(pos, placeholder.size(), text);

@@ -45,7 +45,7 @@ TEST_F(Lifecycle, InactiveObjectsDeferCreationUntilTheyBecomeActive) {
     EXPECT_THAT(journal, ElementsAre("r:create", "r:enabled"));
 }
 
-TEST_F(Lifecycle, DeactivatingAParentDisablesChildrenAndReactivatingEnablesThemWithoutANewStart) {
+TEST_F(Lifecycle, DeactivatingAParentDisablesChildrenReactivatingEnablesThemWithoutStart) {
     auto& parent = engine::SceneObject::Create("parent");
     auto& child = engine::SceneObject::Create("child");
     child.GetTransform().SetParent(&parent.GetTransform());

@@ -96,10 +96,28 @@ TEST_P(StatusTest, CodeAndBodyAreReportedAsSeen) {
     EXPECT_EQ(static_cast<BufferHandler*>(request->Handler())->Text(), param.body);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, StatusTest,
-                         ::testing::Values(StatusCase{"NotFound", {}, "/missing", 404, "not found\n"},
-                                           StatusCase{"ServerError", {.status = 500}, "/file", 500, "status 500\n"},
-                                           StatusCase{"Partial", {.partialContent = true}, "/file", 206, "0123456789"}),
+// A table of cases with faults set field by field: g++ 12 at -O3 warns falsely that the
+// skipped string of a designated initialiser may be used uninitialised, and the macro copies
+// temporaries given to Values(...) once more.
+Fault StatusFault(int status) {
+    Fault fault;
+    fault.status = status;
+    return fault;
+}
+
+Fault PartialContentFault() {
+    Fault fault;
+    fault.partialContent = true;
+    return fault;
+}
+
+const StatusCase kStatusCases[] = {
+    {"NotFound", Fault(), "/missing", 404, "not found\n"},
+    {"ServerError", StatusFault(500), "/file", 500, "status 500\n"},
+    {"Partial", PartialContentFault(), "/file", 206, "0123456789"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Answers, StatusTest, ::testing::ValuesIn(kStatusCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HttpRequestTest, RedirectsAreFollowedUpToFive) {

@@ -69,8 +69,8 @@ std::vector<std::byte> AsBytes(std::string_view text) {
 
 }  // namespace hub::test
 
+#include "engine/core/HandleField.hpp"
 #include "engine/core/TypeRegistry.hpp"
-#include "engine/packs/HandleField.hpp"
 #include "tools/hubpack/ZipBuilder.hpp"
 
 namespace hub::test {

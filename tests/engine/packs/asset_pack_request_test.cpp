@@ -1,6 +1,6 @@
+#include "engine/assets/AssetStore.hpp"
 #include "engine/packs/AssetPack.hpp"
 #include "engine/packs/AssetPackRequest.hpp"
-#include "engine/packs/AssetStore.hpp"
 #include "engine/packs/TextAsset.hpp"
 #include "tests/engine/packs/PackFixtures.hpp"
 #include "tests/support/NetworkFixture.hpp"

@@ -2,7 +2,7 @@
 #include "engine/core/Handle.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/packs/AssetPack.hpp"
-#include "engine/packs/AssetStore.hpp"
+#include "engine/assets/AssetStore.hpp"
 #include "engine/packs/BuiltinResources.hpp"
 #include "engine/packs/TextAsset.hpp"
 #include "tests/engine/packs/PackFixtures.hpp"

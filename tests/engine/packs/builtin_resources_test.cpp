@@ -1,4 +1,4 @@
-#include "engine/packs/AssetStore.hpp"
+#include "engine/assets/AssetStore.hpp"
 #include "engine/packs/AudioAsset.hpp"
 #include "engine/packs/BuiltinResources.hpp"
 #include "engine/packs/SceneTemplate.hpp"
@@ -61,8 +61,8 @@ TEST_F(BuiltinResourcesTest, LoadsByPathWithoutExtensionFromTheApplicationsResou
 TEST_F(BuiltinResourcesTest, MissingOrEscapingPathsFindNothing) {
     for (const char* path : {"ui/missing", "", "/ui/icon", "ui/../outside", "./text/hello", "text\\hello"}) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(BuiltinResources::Load(path, engine::AssetType::Text), nullptr);
-        EXPECT_EQ(BuiltinResources::Load(path, engine::AssetType::Texture), nullptr);
+        EXPECT_EQ(BuiltinResources::Load(path, engine::asset_types::Text), nullptr);
+        EXPECT_EQ(BuiltinResources::Load(path, engine::asset_types::Texture), nullptr);
     }
     EXPECT_EQ(BuiltinResources::Load<engine::TextAsset>("ui/icon"), nullptr) << "an image is no text";
 }

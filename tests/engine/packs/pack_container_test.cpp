@@ -1,7 +1,7 @@
+#include "engine/assets/AssetStore.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/TypeRegistry.hpp"
 #include "engine/packs/AssetPack.hpp"
-#include "engine/packs/AssetStore.hpp"
 #include "engine/packs/AudioAsset.hpp"
 #include "engine/packs/FolderManifest.hpp"
 #include "engine/packs/SpriteSheet.hpp"
@@ -58,7 +58,7 @@ TEST_F(PackContainerTest, EveryKindOfAssetLoadsByNameAndType) {
     EXPECT_EQ(pack->LoadAsset<engine::TextAsset>("readme")->Text(), "hello pack");
     auto* data = pack->LoadAsset<engine::TextAsset>("data");
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->Type(), engine::AssetType::Bytes);
+    EXPECT_EQ(data->Type(), engine::asset_types::Bytes);
     EXPECT_EQ(data->Bytes().size(), 3u);
     EXPECT_EQ(pack->LoadAsset<engine::TextAsset>("Main.lua.bytes")->Text(), "return 42\n");
 
@@ -185,7 +185,7 @@ struct BadPack {
 engine::PackIndex OneTextIndex() {
     engine::PackIndex index;
     index.name = "bad.kbnd";
-    index.assets.push_back({"note", engine::AssetType::Text, "assets/note.txt", {}, {}, {0.5f, 0.5f}, 100.0f});
+    index.assets.push_back({"note", engine::asset_types::Text, "assets/note.txt", {}, {}, {0.5f, 0.5f}, 100.0f});
     return index;
 }
 
@@ -248,4 +248,16 @@ TEST_F(PackContainerTest, ManifestPackListsDependenciesInOrder) {
 }
 
 }  // namespace
+TEST(PackAssetKinds, EveryKindAPackIndexNamesIsRegisteredByTheModuleThatDefinesIt) {
+    for (const char* name : {"text", "bytes", "texture", "sprite", "spritesheet", "audio", "material", "mesh",
+                             "template", "manifest"}) {
+        auto type = engine::ParseAssetType(name);
+        ASSERT_TRUE(type) << name;
+        EXPECT_EQ(engine::ToString(*type), name);
+    }
+    EXPECT_EQ(engine::ParseAssetType("texture"), engine::asset_types::Texture);
+    EXPECT_EQ(engine::ParseAssetType("manifest"), engine::asset_types::Manifest);
+    EXPECT_FALSE(engine::ParseAssetType("font"));
+}
+
 }  // namespace hub::test

@@ -1,8 +1,8 @@
+#include "engine/assets/AssetStore.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/packs/AssetPack.hpp"
-#include "engine/packs/AssetStore.hpp"
 #include "engine/packs/SceneTemplate.hpp"
 #include "engine/packs/TemplateDefinition.hpp"
 #include "tests/engine/packs/PackFixtures.hpp"
@@ -124,7 +124,7 @@ TEST_F(TemplateTest, BrokenTemplatesFailToLoadWithTheTemplateAndFieldNamed) {
     std::vector<std::pair<std::string, std::string>> entries;
     for (std::size_t i = 0; i < std::size(kBroken); ++i) {
         const std::string file = "assets/t" + std::to_string(i) + ".template.json";
-        index.assets.push_back({"Broken" + std::to_string(i), engine::AssetType::Template, file, {}, {}, {0.5f, 0.5f}, 100.0f});
+        index.assets.push_back({"Broken" + std::to_string(i), engine::asset_types::Template, file, {}, {}, {0.5f, 0.5f}, 100.0f});
         entries.emplace_back(file, kBroken[i].json);
     }
     AssetPack* pack = AssetPack::LoadFromMemory(RawPack(index, entries), "broken.kbnd");

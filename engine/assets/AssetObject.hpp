@@ -1,20 +1,12 @@
 #pragma once
 
+#include "engine/assets/AssetTypeRegistry.hpp"
 #include "engine/core/Object.hpp"
 
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace engine {
-
-// The kinds of objects that asset packs and the built-in resource store hand out. The names
-// are the ones used in a pack's index (see docs/content-format.md).
-enum class AssetType { Text, Bytes, Texture, Sprite, SpriteSheet, Audio, Material, Mesh, Template, Manifest };
-
-std::string_view ToString(AssetType type);
-std::optional<AssetType> ParseAssetType(std::string_view name);
 
 // An object that is not part of a scene: a texture, a text, a template... Owned by the
 // AssetStore; everything else refers to it by id (Handle) and sees it die when it is destroyed.

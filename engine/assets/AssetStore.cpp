@@ -1,4 +1,4 @@
-#include "engine/packs/AssetStore.hpp"
+#include "engine/assets/AssetStore.hpp"
 
 #include "engine/core/Player.hpp"
 #include "engine/core/ProcessStores.hpp"
@@ -36,30 +36,6 @@ void CollectComponentReferences(const SceneObject& object, std::vector<InstanceI
 }
 
 }  // namespace
-
-std::string_view ToString(AssetType type) {
-    switch (type) {
-        case AssetType::Text: return "text";
-        case AssetType::Bytes: return "bytes";
-        case AssetType::Texture: return "texture";
-        case AssetType::Sprite: return "sprite";
-        case AssetType::SpriteSheet: return "spritesheet";
-        case AssetType::Audio: return "audio";
-        case AssetType::Material: return "material";
-        case AssetType::Mesh: return "mesh";
-        case AssetType::Template: return "template";
-        case AssetType::Manifest: return "manifest";
-    }
-    return "text";
-}
-
-std::optional<AssetType> ParseAssetType(std::string_view name) {
-    for (auto type : {AssetType::Text, AssetType::Bytes, AssetType::Texture, AssetType::Sprite, AssetType::SpriteSheet,
-                      AssetType::Audio, AssetType::Material, AssetType::Mesh, AssetType::Template, AssetType::Manifest}) {
-        if (ToString(type) == name) return type;
-    }
-    return std::nullopt;
-}
 
 AssetObject& AssetStore::Add(std::unique_ptr<AssetObject> object) {
     AssetObject& ref = *object;

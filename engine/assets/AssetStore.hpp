@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/packs/AssetObject.hpp"
+#include "engine/assets/AssetObject.hpp"
 
 #include <cstddef>
 #include <memory>

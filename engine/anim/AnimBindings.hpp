@@ -1,0 +1,12 @@
+#pragma once
+
+namespace engine::lua {
+
+class LuaState;
+
+// Registers the animator with a state that already holds the engine's own types (its base,
+// Behaviour, first). Opened by whoever links the animation module, since the binding layer
+// sits below it.
+void OpenAnimator(LuaState& lua);
+
+}  // namespace engine::lua

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/assets/AssetTypeRegistry.hpp"
+
+namespace engine::asset_types {
+
+// The asset kinds this module defines.
+inline constexpr AssetType Texture{"texture"};
+inline constexpr AssetType Sprite{"sprite"};
+inline constexpr AssetType Material{"material"};
+inline constexpr AssetType Mesh{"mesh"};
+
+// Registered wherever this header is part of the program.
+inline const bool kRenderTypesRegistered = AssetTypeRegistry::Register({Texture, Sprite, Material, Mesh});
+
+}  // namespace engine::asset_types
