@@ -97,7 +97,9 @@ bool Vector3Double::Equals(const Vector3Double& other, double tolerance) const {
 }
 
 std::string Vector3Double::ToString() const {
-    return "(" + DoubleText(x) + ", " + DoubleText(y) + ", " + DoubleText(z) + ")";
+    std::string text(1, '(');
+    text.append(DoubleText(x)).append(", ").append(DoubleText(y)).append(", ").append(DoubleText(z));
+    return text.append(1, ')');
 }
 
 std::size_t Vector3Double::GetHashCode() const {

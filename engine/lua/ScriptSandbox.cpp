@@ -274,7 +274,9 @@ void ScriptSandbox::SetUnsafeScripts(bool unsafe) { g_unsafe = unsafe; }
 bool ScriptSandbox::UnsafeScripts() { return g_unsafe; }
 
 std::optional<fs::path> ScriptSandbox::Resolve(std::string_view path, Access access, std::string& problem) {
-    const std::string quoted = "'" + std::string(path) + "'";
+    std::string quoted;
+    quoted.reserve(path.size() + 2);
+    quoted.append(1, '\'').append(path).append(1, '\'');
     if (path.empty() || path.find('\0') != std::string_view::npos) {
         problem = "no file name";
         return std::nullopt;

@@ -24,7 +24,10 @@ std::string Show(const std::vector<Triangle>& triangles) {
     std::string out;
     for (const auto& t : triangles) {
         out += "[";
-        for (const auto& v : t) out += "(" + std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.z) + ")";
+        for (const auto& v : t) {
+            out.append(1, '(').append(std::to_string(v.x)).append(1, ',').append(std::to_string(v.y));
+            out.append(1, ',').append(std::to_string(v.z)).append(1, ')');
+        }
         out += "]";
     }
     return out;
