@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
+#include <cstdlib>
+#include <new>
+#include <type_traits>
 
 namespace engine {
 
@@ -17,42 +19,76 @@ void AppendBytes(void* context, void* data, int size) {
     out->insert(out->end(), bytes, bytes + size);
 }
 
+// The decoder may give no reason at all.
+std::string FailureReason() {
+    const char* reason = stbi_failure_reason();
+    return reason ? reason : "unknown reason";
+}
+
+Texture::DecodeLimits& Limits() {
+    static Texture::DecodeLimits limits;
+    return limits;
+}
+
+void FreePixels(void* pixels) { stbi_image_free(pixels); }
+
 }  // namespace
 
+Texture::DecodeLimits Texture::GetDecodeLimits() { return Limits(); }
+void Texture::SetDecodeLimits(const DecodeLimits& limits) { Limits() = limits; }
+
+Texture::PixelStorage Texture::Allocate(std::size_t count) {
+    static_assert(sizeof(Color32) == 4 && std::is_trivially_copyable_v<Color32>);
+    // Zero bytes are the clear colour (0, 0, 0, 0).
+    return PixelStorage(static_cast<Color32*>(count == 0 ? nullptr : std::calloc(count, sizeof(Color32))), std::free);
+}
+
 Texture::Texture(std::string name, int width, int height)
-    : AssetObject(std::move(name)),
-      width_(std::max(width, 0)),
-      height_(std::max(height, 0)),
-      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Color32(0, 0, 0, 0)) {}
+    : AssetObject(std::move(name)), width_(std::max(width, 0)), height_(std::max(height, 0)), pixels_(Allocate(PixelCount())) {
+    if (PixelCount() != 0 && !pixels_) throw std::bad_alloc();
+}
 
 Texture::Texture(std::string name, int width, int height, std::vector<Color32> pixels)
     : Texture(std::move(name), width, height) {
-    if (pixels.size() == pixels_.size()) pixels_ = std::move(pixels);
+    if (pixels.size() == PixelCount()) std::copy(pixels.begin(), pixels.end(), pixels_.get());
 }
 
 bool Texture::LoadImage(std::span<const std::byte> encoded, std::string* error) {
-    if (encoded.empty() || encoded.size() > static_cast<std::size_t>(INT_MAX)) {
-        if (error) *error = encoded.empty() ? "no image data" : "image data too large";
+    auto fail = [error](std::string message) {
+        if (error) *error = std::move(message);
         return false;
-    }
+    };
+    if (encoded.empty()) return fail("no image data");
+    if (encoded.size() > static_cast<std::size_t>(INT_MAX)) return fail("image data too large");
+    const auto* bytes = reinterpret_cast<const stbi_uc*>(encoded.data());
+    const int length = static_cast<int>(encoded.size());
     int width = 0;
     int height = 0;
     int channels = 0;
+    // The header first: its size decides whether the image is decoded at all.
+    if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) {
+        return fail("not a decodable image: " + FailureReason());
+    }
+    const DecodeLimits limits = Limits();
+    if (width <= 0 || height <= 0 || width > limits.maxWidth || height > limits.maxHeight ||
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > limits.maxPixels) {
+        return fail("the image is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than the " +
+                    std::to_string(limits.maxWidth) + " x " + std::to_string(limits.maxHeight) + " (and " +
+                    std::to_string(limits.maxPixels) + " pixels) this build decodes");
+    }
     // Flipped so that row 0 is the bottom row, like texture coordinates.
     stbi_set_flip_vertically_on_load_thread(1);
-    stbi_uc* decoded = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(encoded.data()),
-                                             static_cast<int>(encoded.size()), &width, &height, &channels, 4);
+    stbi_uc* decoded = stbi_load_from_memory(bytes, length, &width, &height, &channels, 4);
     stbi_set_flip_vertically_on_load_thread(0);
-    if (!decoded) {
-        if (error) *error = std::string("not a decodable image: ") + stbi_failure_reason();
-        return false;
+    if (!decoded) return fail("not a decodable image: " + FailureReason());
+    if (width <= 0 || height <= 0) {
+        stbi_image_free(decoded);
+        return fail("the image decodes to no pixels");
     }
-    std::vector<Color32> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    std::memcpy(pixels.data(), decoded, pixels.size() * 4);
-    stbi_image_free(decoded);
+    // The decoder's buffer becomes the texture's storage: the pixels are not copied.
+    pixels_ = PixelStorage(reinterpret_cast<Color32*>(decoded), FreePixels);
     width_ = width;
     height_ = height;
-    pixels_ = std::move(pixels);
     return true;
 }
 
@@ -61,14 +97,14 @@ std::vector<std::byte> Texture::EncodeToPNG() const {
     if (!readable_ || width_ == 0 || height_ == 0) return out;
     // PNG rows go from the top, ours from the bottom: write the rows in reverse.
     const int stride = width_ * 4;
-    const auto* last = reinterpret_cast<const unsigned char*>(pixels_.data()) + static_cast<std::size_t>(stride) * (height_ - 1);
+    const auto* last = reinterpret_cast<const unsigned char*>(pixels_.get()) + static_cast<std::size_t>(stride) * (height_ - 1);
     stbi_write_png_to_func(AppendBytes, &out, width_, height_, 4, last, -stride);
     return out;
 }
 
 std::span<const Color32> Texture::GetPixels32() const {
     if (!readable_) return {};
-    return pixels_;
+    return {pixels_.get(), PixelCount()};
 }
 
 Color32 Texture::GetPixel(int x, int y) const {
@@ -83,8 +119,8 @@ bool Texture::SetPixel(int x, int y, Color32 colour) {
 }
 
 bool Texture::SetPixels32(std::span<const Color32> pixels) {
-    if (!readable_ || pixels.size() != pixels_.size()) return false;
-    std::copy(pixels.begin(), pixels.end(), pixels_.begin());
+    if (!readable_ || pixels.size() != PixelCount()) return false;
+    std::copy(pixels.begin(), pixels.end(), pixels_.get());
     return true;
 }
 

@@ -1,0 +1,196 @@
+#include "engine/core/Log.hpp"
+#include "engine/packs/AssetDecoders.hpp"
+#include "engine/packs/AssetPack.hpp"
+#include "engine/packs/AssetStore.hpp"
+#include "engine/packs/FolderManifest.hpp"
+#include "engine/packs/TextAsset.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/Mesh.hpp"
+#include "engine/render/Texture.hpp"
+#include "tests/engine/packs/PackFixtures.hpp"
+#include "tests/support/PlayerFixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <thread>
+
+namespace hub::test {
+namespace {
+
+std::vector<std::byte> FromHex(std::string_view hex) {
+    std::vector<std::byte> bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        bytes.push_back(static_cast<std::byte>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+    }
+    return bytes;
+}
+
+// A 16 x 16 PNG cut short after 73 bytes, with a damaged IHDR checksum: the decoder fails on
+// it without giving any reason.
+const std::string_view kReasonlessPng =
+    "89504e470d0a1a0a0000000d494844520000001000000010080600000082f3ff61a10000304944415478da6360a036f8"
+    "f5ebc37f7c9822cd780d215633564348d58c61c8a801c3c200";
+
+// 39 bytes that read as an uncompressed 24-bit TGA of 36880 x 4112 pixels.
+std::vector<std::byte> HugeTga() {
+    auto bytes = FromHex("000002000000000000000000109010101800");
+    bytes.resize(39, std::byte{0x7f});
+    return bytes;
+}
+
+class DecodeLimitsScope {
+public:
+    explicit DecodeLimitsScope(const engine::Texture::DecodeLimits& limits) : saved_(engine::Texture::GetDecodeLimits()) {
+        engine::Texture::SetDecodeLimits(limits);
+    }
+    ~DecodeLimitsScope() { engine::Texture::SetDecodeLimits(saved_); }
+
+private:
+    engine::Texture::DecodeLimits saved_;
+};
+
+TEST(TextureDecoding, AFailureTheDecoderGivesNoReasonForIsStillAnError) {
+    // The decoder keeps its last reason per thread: a fresh thread has none yet.
+    bool loaded = true;
+    std::string error;
+    int width = 0;
+    std::thread([&] {
+        engine::Texture texture("t", 2, 2);
+        loaded = texture.LoadImage(FromHex(kReasonlessPng), &error);
+        width = texture.Width();
+    }).join();
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(error.find("not a decodable image"), std::string::npos) << error;
+    EXPECT_EQ(width, 2) << "the texture stays as it was";
+}
+
+TEST(TextureDecoding, ImagesBeyondTheLimitsAreRefusedFromTheirHeader) {
+    struct Case {
+        const char* name;
+        std::vector<std::byte> image;
+        engine::Texture::DecodeLimits limits;
+        const char* error;  // null: loads
+    };
+    const auto png = AsBytes(GradientPng(4, 3));
+    const Case cases[] = {
+        {"a tiny file claiming 36880 x 4112", HugeTga(), {}, "36880 x 4112 pixels, more than the 8192 x 8192"},
+        {"wider than allowed", png, {3, 100, 1000}, "4 x 3 pixels, more than the 3 x 100"},
+        {"taller than allowed", png, {100, 2, 1000}, "4 x 3 pixels"},
+        {"beyond the pixel budget", png, {100, 100, 11}, "(and 11 pixels)"},
+        {"exactly at the limits", png, {4, 3, 12}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodeLimitsScope scope(c.limits);
+        engine::Texture texture("t", 2, 2);
+        std::string error;
+        const bool loaded = texture.LoadImage(c.image, &error);
+        if (!c.error) {
+            EXPECT_TRUE(loaded) << error;
+            EXPECT_EQ(texture.Width(), 4);
+            EXPECT_EQ(texture.GetPixel(1, 2), engine::Color32(10, 20, 200, 255));
+            continue;
+        }
+        EXPECT_FALSE(loaded);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(texture.Width(), 2);
+    }
+}
+
+// Writes `size` as the uncompressed size of `entry` in both its local and its central header.
+void ClaimSize(std::vector<std::byte>& zip, std::string_view entry, std::uint32_t size) {
+    auto u16 = [&](std::size_t at) { return std::to_integer<unsigned>(zip[at]) | std::to_integer<unsigned>(zip[at + 1]) << 8; };
+    auto put32 = [&](std::size_t at) {
+        for (int i = 0; i < 4; ++i) zip[at + i] = static_cast<std::byte>(size >> (8 * i));
+    };
+    const std::string text = AsString(zip);
+    int patched = 0;
+    for (std::size_t at = 0; at + 46 < text.size(); ++at) {
+        if (text.compare(at, 4, "PK\x03\x04") == 0 && text.compare(at + 30, entry.size(), entry) == 0 && u16(at + 26) == entry.size()) {
+            put32(at + 22);
+            ++patched;
+        }
+        if (text.compare(at, 4, "PK\x01\x02") == 0 && text.compare(at + 46, entry.size(), entry) == 0 && u16(at + 28) == entry.size()) {
+            put32(at + 24);
+            ++patched;
+        }
+    }
+    ASSERT_EQ(patched, 2);
+}
+
+class HostilePackTest : public PlayerFixture {
+protected:
+    void TearDown() override {
+        engine::AssetPack::UnloadAllAssetPacks(true);
+        engine::AssetStore::DestroyAll();
+        PlayerFixture::TearDown();
+    }
+};
+
+TEST_F(HostilePackTest, AnEntryClaimingMoreThanItHoldsFailsThatAssetOnly) {
+    struct Case {
+        std::uint32_t claim;
+        const char* error;
+    };
+    const Case cases[] = {
+        {1500000000u, "declares 1500000000 bytes, more than the 67108864"},
+        {4294967294u, "declares 4294967294 bytes"},
+        {100000u, "damaged"},
+    };
+    engine::PackIndex index;
+    index.name = "claims.kbnd";
+    index.assets.push_back({"big", engine::AssetType::Text, "assets/big.txt", {}, {}, {0.5f, 0.5f}, 100.0f});
+    index.assets.push_back({"small", engine::AssetType::Text, "assets/small.txt", {}, {}, {0.5f, 0.5f}, 100.0f});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.claim);
+        log.Clear();
+        auto bytes = RawPack(index, {{"assets/big.txt", "hello"}, {"assets/small.txt", "fine"}});
+        ClaimSize(bytes, "assets/big.txt", c.claim);
+        std::string error;
+        engine::AssetPack* pack = engine::AssetPack::LoadFromMemory(bytes, "claims.kbnd", &error);
+        ASSERT_NE(pack, nullptr) << error;
+        EXPECT_EQ(pack->LoadAsset<engine::TextAsset>("big"), nullptr);
+        EXPECT_TRUE(log.Contains(engine::LogType::Error, c.error)) << (log.Texts().empty() ? "" : log.Texts().front());
+        ASSERT_NE(pack->LoadAsset<engine::TextAsset>("small"), nullptr);
+        EXPECT_EQ(pack->LoadAsset<engine::TextAsset>("small")->Text(), "fine");
+        pack->Unload(true);
+    }
+}
+
+TEST(HostileDecoders, WrongTypesAndOutOfRangeNumbersAreFailedLoads) {
+    struct Case {
+        const char* name;
+        const char* kind;  // "material", "mesh" or "manifest"
+        std::string json;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"colour beyond a float", "material", R"({"colors":{"_Color":[1,1e39,0]}})", "colour \"_Color\""},
+        {"float beyond a float", "material", R"({"floats":{"_Power":-1e300}})", "number \"_Power\""},
+        {"shader of another type", "material", R"({"shader":7})", "\"shader\" is not a string"},
+        {"vertex beyond a float", "mesh", R"({"vertices":[0,0,1e39]})", "\"vertices\""},
+        {"triangle index beyond 32 bits", "mesh", R"({"vertices":[0,0,0, 1,0,0, 1,1,0],"triangles":[0,1,4294967298]})",
+         "not an integer of 32 bits: 4294967298"},
+        {"mesh nested too deep", "mesh", "{\"uv\":" + std::string(300, '[') + std::string(300, ']') + "}",
+         "nested deeper than 256 levels"},
+        {"manifest format of another type", "manifest", R"({"format":{"kbnd-manifest":1},"version":1,"packs":{}})",
+         "\"format\" is not \"kbnd-manifest\""},
+        {"manifest version beyond 32 bits", "manifest", R"({"format":"kbnd-manifest","version":4294967297,"packs":{}})",
+         "\"version\" is missing or newer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        bool decoded = false;
+        if (std::string_view(c.kind) == "material") decoded = engine::DecodeMaterial("m", c.json, {}, error) != nullptr;
+        if (std::string_view(c.kind) == "mesh") decoded = engine::DecodeMesh("m", c.json, error) != nullptr;
+        if (std::string_view(c.kind) == "manifest") decoded = engine::FolderManifest::Parse(c.json, error).has_value();
+        EXPECT_FALSE(decoded);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+}  // namespace hub::test
