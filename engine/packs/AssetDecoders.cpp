@@ -1,8 +1,8 @@
 #include "engine/packs/AssetDecoders.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/packs/AssetObject.hpp"
 #include "engine/packs/PackJson.hpp"
-#include "engine/packs/SceneTemplate.hpp"
 #include "engine/render/Material.hpp"
 #include "engine/render/Mesh.hpp"
 #include "engine/render/Texture.hpp"
@@ -40,47 +40,6 @@ bool ReadGroups(const nlohmann::json& document, const char* key, std::size_t gro
     }
     return true;
 }
-
-// Resolves every asset reference of a template; the place of a failure is spelt out only
-// for its error line, so resolving stays linear in the template's size.
-class TemplateResolver {
-public:
-    TemplateResolver(std::string_view templateName, const AssetResolver& resolve)
-        : templateName_(templateName), resolve_(resolve) {}
-
-    void ResolveNode(TemplateNode& node) {
-        path_.push_back(node.name);
-        for (auto& component : node.components) {
-            for (auto& [field, value] : component.fields) ResolveValue(value, component.type, field);
-        }
-        for (auto& child : node.children) ResolveNode(child);
-        path_.pop_back();
-    }
-
-private:
-    void ResolveValue(TemplateValue& value, std::string_view type, std::string_view field) {
-        if (value.kind != TemplateValue::Kind::AssetRef) {
-            for (auto& item : value.items) ResolveValue(item, type, field);
-            return;
-        }
-        std::string problem = "no resolver";
-        AssetObject* target = resolve_ ? resolve_(value, problem) : nullptr;
-        if (!target) {
-            std::string path;
-            for (const auto name : path_) path += (path.empty() ? "" : "/") + std::string(name);
-            Log::Error("template \"" + std::string(templateName_) + "\": object \"" + path + "\", component \"" +
-                       std::string(type) + "\", field \"" + std::string(field) + "\": " + problem +
-                       "; the field keeps its default");
-            value = TemplateValue{};
-        } else {
-            value = TemplateValue::Of(Value(ObjectRef{target->GetInstanceId()}));
-        }
-    }
-
-    std::string_view templateName_;
-    const AssetResolver& resolve_;
-    std::vector<std::string_view> path_;
-};
 
 }  // namespace
 
@@ -204,20 +163,6 @@ std::unique_ptr<Mesh> DecodeMesh(std::string name, std::string_view json, std::s
         return nullptr;
     }
     return mesh;
-}
-
-std::unique_ptr<SceneTemplate> DecodeTemplate(std::string name, std::string_view json, const AssetResolver& resolve,
-                                              std::string& error) {
-    auto definition = ParseTemplate(json, name, error);
-    if (!definition) return nullptr;
-    const auto errors = CheckTemplate(*definition, name);
-    if (!errors.empty()) {
-        error = errors.front();
-        for (std::size_t i = 1; i < errors.size(); ++i) error += "\n" + errors[i];
-        return nullptr;
-    }
-    TemplateResolver(name, resolve).ResolveNode(definition->root);
-    return std::make_unique<SceneTemplate>(std::move(name), std::move(*definition));
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/core/TypeRegistry.hpp"
+#include "engine/packs/AssetDecoders.hpp"
 #include "engine/packs/TemplateFields.hpp"
 
 #include <deque>
@@ -155,7 +156,9 @@ private:
             const TemplateComponent& description = node.components[i];
             Component& component = *made.components[i];
             const TypeInfo* info = component.GetTypeInfo();
-            for (const auto& [fieldName, raw] : description.fields) {
+            for (const auto& entry : description.fields) {
+                const std::string& fieldName = entry.first;
+                const TemplateValue& raw = entry.second;
                 const auto here = [&] {
                     return Shown() + ", component \"" + description.type + "\", field \"" + fieldName + "\"";
                 };
@@ -191,6 +194,47 @@ private:
     std::vector<std::string_view> path_;  // names from the root to the node at hand
 };
 
+// Resolves every asset reference of a template; the place of a failure is spelt out only
+// for its error line, so resolving stays linear in the template's size.
+class TemplateResolver {
+public:
+    TemplateResolver(std::string_view templateName, const AssetResolver& resolve)
+        : templateName_(templateName), resolve_(resolve) {}
+
+    void ResolveNode(TemplateNode& node) {
+        path_.push_back(node.name);
+        for (auto& component : node.components) {
+            for (auto& [field, value] : component.fields) ResolveValue(value, component.type, field);
+        }
+        for (auto& child : node.children) ResolveNode(child);
+        path_.pop_back();
+    }
+
+private:
+    void ResolveValue(TemplateValue& value, std::string_view type, std::string_view field) {
+        if (value.kind != TemplateValue::Kind::AssetRef) {
+            for (auto& item : value.items) ResolveValue(item, type, field);
+            return;
+        }
+        std::string problem = "no resolver";
+        AssetObject* target = resolve_ ? resolve_(value, problem) : nullptr;
+        if (!target) {
+            std::string path;
+            for (const auto name : path_) path += (path.empty() ? "" : "/") + std::string(name);
+            Log::Error("template \"" + std::string(templateName_) + "\": object \"" + path + "\", component \"" +
+                       std::string(type) + "\", field \"" + std::string(field) + "\": " + problem +
+                       "; the field keeps its default");
+            value = TemplateValue{};
+        } else {
+            value = TemplateValue::Of(Value(ObjectRef{target->GetInstanceId()}));
+        }
+    }
+
+    std::string_view templateName_;
+    const AssetResolver& resolve_;
+    std::vector<std::string_view> path_;
+};
+
 }  // namespace
 
 SceneTemplate::SceneTemplate(std::string name, TemplateDefinition definition)
@@ -203,6 +247,22 @@ SceneObject* SceneTemplate::Instantiate(Transform* parent) const {
     SceneObject* root = builder.Build(definition_.root, parent);
     if (!root) Log::Error(builder.Error());
     return root;
+}
+
+// Declared with the other decoders; here because it makes a SceneTemplate, which the JSON
+// readers of materials and meshes need not link.
+std::unique_ptr<SceneTemplate> DecodeTemplate(std::string name, std::string_view json, const AssetResolver& resolve,
+                                              std::string& error) {
+    auto definition = ParseTemplate(json, name, error);
+    if (!definition) return nullptr;
+    const auto errors = CheckTemplate(*definition, name);
+    if (!errors.empty()) {
+        error = errors.front();
+        for (std::size_t i = 1; i < errors.size(); ++i) error += "\n" + errors[i];
+        return nullptr;
+    }
+    TemplateResolver(name, resolve).ResolveNode(definition->root);
+    return std::make_unique<SceneTemplate>(std::move(name), std::move(*definition));
 }
 
 }  // namespace engine

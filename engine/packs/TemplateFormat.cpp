@@ -386,16 +386,18 @@ private:
             errors_.push_back(where() + ": component type \"" + component.type + "\" cannot be created (abstract)");
             return;
         }
-        for (const auto& [fieldName, value] : component.fields) {
+        for (const auto& field : component.fields) {
+            const std::string& fieldName = field.first;
+            const TemplateValue& value = field.second;
             auto here = [&] { return where() + ", field \"" + fieldName + "\""; };
-            const FieldInfo* field = info->FindField(fieldName);
+            const FieldInfo* known = info->FindField(fieldName);
             const bool structured = TemplateFields::Find(component.type, fieldName) != nullptr;
-            if (!field && !structured) {
+            if (!known && !structured) {
                 errors_.push_back(here() + ": unknown field");
                 continue;
             }
-            if (!structured && !Fits(value, field->type)) {
-                errors_.push_back(here() + ": expects " + std::string(ToString(field->type)) + ", got " + KindName(value));
+            if (!structured && !Fits(value, known->type)) {
+                errors_.push_back(here() + ": expects " + std::string(ToString(known->type)) + ", got " + KindName(value));
                 continue;
             }
             CheckReferences(value, here);

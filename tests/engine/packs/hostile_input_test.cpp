@@ -4,6 +4,7 @@
 #include "engine/packs/AssetStore.hpp"
 #include "engine/packs/FolderManifest.hpp"
 #include "engine/packs/TextAsset.hpp"
+#include "engine/packs/TextureAtlas.hpp"
 #include "engine/render/Material.hpp"
 #include "engine/render/Mesh.hpp"
 #include "engine/render/Texture.hpp"
@@ -162,7 +163,7 @@ TEST_F(HostilePackTest, AnEntryClaimingMoreThanItHoldsFailsThatAssetOnly) {
 TEST(HostileDecoders, WrongTypesAndOutOfRangeNumbersAreFailedLoads) {
     struct Case {
         const char* name;
-        const char* kind;  // "material", "mesh" or "manifest"
+        const char* kind;  // "material", "mesh", "atlas" or "manifest"
         std::string json;
         const char* error;
     };
@@ -175,6 +176,8 @@ TEST(HostileDecoders, WrongTypesAndOutOfRangeNumbersAreFailedLoads) {
          "not an integer of 32 bits: 4294967298"},
         {"mesh nested too deep", "mesh", "{\"uv\":" + std::string(300, '[') + std::string(300, ']') + "}",
          "nested deeper than 256 levels"},
+        {"sprite beyond any image", "atlas", R"(<TextureAtlas><s name="a" x="0" y="3e38" width="1" height="3e38"/></TextureAtlas>)",
+         "sprite \"a\" lacks a numeric x, y, width or height (within +-1e9)"},
         {"manifest format of another type", "manifest", R"({"format":{"kbnd-manifest":1},"version":1,"packs":{}})",
          "\"format\" is not \"kbnd-manifest\""},
         {"manifest version beyond 32 bits", "manifest", R"({"format":"kbnd-manifest","version":4294967297,"packs":{}})",
@@ -186,6 +189,7 @@ TEST(HostileDecoders, WrongTypesAndOutOfRangeNumbersAreFailedLoads) {
         bool decoded = false;
         if (std::string_view(c.kind) == "material") decoded = engine::DecodeMaterial("m", c.json, {}, error) != nullptr;
         if (std::string_view(c.kind) == "mesh") decoded = engine::DecodeMesh("m", c.json, error) != nullptr;
+        if (std::string_view(c.kind) == "atlas") decoded = engine::ParseTextureAtlas(c.json, 64, error).has_value();
         if (std::string_view(c.kind) == "manifest") decoded = engine::FolderManifest::Parse(c.json, error).has_value();
         EXPECT_FALSE(decoded);
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
