@@ -5,6 +5,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 echo "== frame loop"
 "$root/build/bench/core/bench_frame_loop" 2>/dev/null | grep -E "^BM_"
+echo "== parsers"
+"$root/build/bench/parsers/bench_parsers" 2>/dev/null | grep -E "^BM_"
 for script in "$root"/bench/*/run.sh; do
   [ -x "$script" ] || continue
   echo "== $(basename "$(dirname "$script")")"

@@ -7,24 +7,42 @@
 
 namespace engine {
 
-bool ParsePackJson(std::string_view text, nlohmann::json& out, std::string& error) {
-    using Json = nlohmann::json;
-    bool tooDeep = false;
-    // The parser keeps its own stack, so deep input costs no native stack here; what is
-    // refused is what our recursive readers would have to walk.
-    const Json::parser_callback_t limitDepth = [&tooDeep](int depth, Json::parse_event_t event, Json&) {
-        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
-            depth >= kMaxJsonDepth) {
-            tooDeep = true;
-            return false;
+namespace {
+
+// The deepest nesting of arrays and objects in the text, counted up to the first level beyond
+// kMaxJsonDepth; brackets inside strings do not count. Text that is no JSON is left to the
+// parser to refuse.
+bool NestsTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
         }
-        return !tooDeep;
-    };
-    Json parsed = Json::parse(text, limitDepth, false);
-    if (tooDeep) {
+        if (c == '"') inString = true;
+        else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ParsePackJson(std::string_view text, nlohmann::json& out, std::string& error) {
+    // Checked before parsing, so no reader recurses through deep input. (The parser's depth
+    // callback would do it too, but the callback parser rescans a container at the end of
+    // each of its objects: quadratic in its size.)
+    if (NestsTooDeep(text)) {
         error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
         return false;
     }
+    auto parsed = nlohmann::json::parse(text, nullptr, false);
     if (parsed.is_discarded()) {
         error = "not valid JSON";
         return false;

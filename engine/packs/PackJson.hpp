@@ -15,7 +15,7 @@ namespace engine {
 inline constexpr int kMaxJsonDepth = 256;
 
 // Parses `text` into `out`; false with `error` set when it is no JSON or nests arrays and
-// objects deeper than kMaxJsonDepth levels (refused while parsing, before any reader recurses).
+// objects deeper than kMaxJsonDepth levels (refused before parsing, so no reader recurses).
 bool ParsePackJson(std::string_view text, nlohmann::json& out, std::string& error);
 
 // The value when it is of the asked type and fits it; nothing otherwise.

@@ -196,5 +196,14 @@ TEST(HostileDecoders, WrongTypesAndOutOfRangeNumbersAreFailedLoads) {
     }
 }
 
+TEST(HostileDecoders, BracketsInsideStringsAreNoNesting) {
+    // An escaped quote does not end the string either.
+    const std::string shader = R"(UI\")" + std::string(300, '[') + std::string(300, '{');
+    std::string error;
+    const auto material = engine::DecodeMaterial("m", R"({"shader":")" + shader + R"("})", {}, error);
+    ASSERT_NE(material, nullptr) << error;
+    EXPECT_EQ(material->Shader(), "UI\"" + std::string(300, '[') + std::string(300, '{'));
+}
+
 }  // namespace
 }  // namespace hub::test
