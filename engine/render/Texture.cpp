@@ -30,7 +30,8 @@ Texture::DecodeLimits& Limits() {
     return limits;
 }
 
-void FreePixels(void* pixels) { stbi_image_free(pixels); }
+void FreeDecoded(void* pixels) { stbi_image_free(pixels); }
+void FreeAllocated(void* pixels) { std::free(pixels); }
 
 }  // namespace
 
@@ -40,7 +41,7 @@ void Texture::SetDecodeLimits(const DecodeLimits& limits) { Limits() = limits; }
 Texture::PixelStorage Texture::Allocate(std::size_t count) {
     static_assert(sizeof(Color32) == 4 && std::is_trivially_copyable_v<Color32>);
     // Zero bytes are the clear colour (0, 0, 0, 0).
-    return PixelStorage(static_cast<Color32*>(count == 0 ? nullptr : std::calloc(count, sizeof(Color32))), std::free);
+    return PixelStorage(static_cast<Color32*>(count == 0 ? nullptr : std::calloc(count, sizeof(Color32))), FreeAllocated);
 }
 
 Texture::Texture(std::string name, int width, int height)
@@ -86,7 +87,7 @@ bool Texture::LoadImage(std::span<const std::byte> encoded, std::string* error) 
         return fail("the image decodes to no pixels");
     }
     // The decoder's buffer becomes the texture's storage: the pixels are not copied.
-    pixels_ = PixelStorage(reinterpret_cast<Color32*>(decoded), FreePixels);
+    pixels_ = PixelStorage(reinterpret_cast<Color32*>(decoded), FreeDecoded);
     width_ = width;
     height_ = height;
     return true;
