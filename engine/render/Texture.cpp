@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <type_traits>
 
@@ -23,6 +25,24 @@ void AppendBytes(void* context, void* data, int size) {
 std::string FailureReason() {
     const char* reason = stbi_failure_reason();
     return reason ? reason : "unknown reason";
+}
+
+// The decoder grows its buffer to the length a PNG chunk claims before it reads the chunk: a
+// few bytes claiming 2 GB allocate 2 GB. Every chunk's data must lie inside the bytes given.
+std::string CheckPngChunks(std::span<const std::byte> data) {
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (data.size() < sizeof kSignature || std::memcmp(data.data(), kSignature, sizeof kSignature) != 0) return {};
+    auto byte = [&](std::size_t at) { return std::to_integer<std::uint32_t>(data[at]); };
+    for (std::size_t at = sizeof kSignature; data.size() - at >= 8;) {
+        const std::uint32_t length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+        const std::size_t left = data.size() - at - 8;
+        if (length > left) {
+            return "a PNG chunk claims " + std::to_string(length) + " bytes where " + std::to_string(left) + " are left";
+        }
+        if (std::memcmp(data.data() + at + 4, "IEND", 4) == 0) break;
+        at += 8 + std::size_t{length} + std::min<std::size_t>(4, left - length);  // the CRC, when there
+    }
+    return {};
 }
 
 Texture::DecodeLimits& Limits() {
@@ -70,6 +90,7 @@ bool Texture::LoadImage(std::span<const std::byte> encoded, std::string* error) 
     if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) {
         return fail("not a decodable image: " + FailureReason());
     }
+    if (auto problem = CheckPngChunks(encoded); !problem.empty()) return fail("not a decodable image: " + problem);
     const DecodeLimits limits = Limits();
     if (width <= 0 || height <= 0 || width > limits.maxWidth || height > limits.maxHeight ||
         static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > limits.maxPixels) {

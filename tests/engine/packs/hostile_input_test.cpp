@@ -41,6 +41,14 @@ std::vector<std::byte> HugeTga() {
     return bytes;
 }
 
+// A 4 x 4 PNG whose IDAT chunk claims 2 GiB in a 70-byte file.
+std::vector<std::byte> PngClaimingAHugeChunk() {
+    auto bytes = FromHex("89504e470d0a1a0a0000000d49484452000000040000000408060000"
+                         "00a9f19e7e80000000494441547801");
+    bytes.resize(70, std::byte{0});
+    return bytes;
+}
+
 class DecodeLimitsScope {
 public:
     explicit DecodeLimitsScope(const engine::Texture::DecodeLimits& limits) : saved_(engine::Texture::GetDecodeLimits()) {
@@ -80,6 +88,7 @@ TEST(TextureDecoding, ImagesBeyondTheLimitsAreRefusedFromTheirHeader) {
         {"wider than allowed", png, {3, 100, 1000}, "4 x 3 pixels, more than the 3 x 100"},
         {"taller than allowed", png, {100, 2, 1000}, "4 x 3 pixels"},
         {"beyond the pixel budget", png, {100, 100, 11}, "(and 11 pixels)"},
+        {"a chunk claiming 2 GiB", PngClaimingAHugeChunk(), {}, "a PNG chunk claims 2147483648 bytes where 29 are left"},
         {"exactly at the limits", png, {4, 3, 12}, nullptr},
     };
     for (const auto& c : cases) {
