@@ -24,7 +24,7 @@ packages=(
   libsqlite3-dev
   libzip-dev zipcmp zipmerge ziptool
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
-  nlohmann-json3-dev libpugixml-dev libstb-dev
+  nlohmann-json3-dev libpugixml-dev libstb-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zip unzip curl
 )

@@ -2,6 +2,7 @@
 
 #include <stb_image.h>
 #include <stb_image_write.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <climits>
@@ -27,22 +28,73 @@ std::string FailureReason() {
     return reason ? reason : "unknown reason";
 }
 
-// The decoder grows its buffer to the length a PNG chunk claims before it reads the chunk: a
-// few bytes claiming 2 GB allocate 2 GB. Every chunk's data must lie inside the bytes given.
-std::string CheckPngChunks(std::span<const std::byte> data) {
-    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (data.size() < sizeof kSignature || std::memcmp(data.data(), kSignature, sizeof kSignature) != 0) return {};
-    auto byte = [&](std::size_t at) { return std::to_integer<std::uint32_t>(data[at]); };
-    for (std::size_t at = sizeof kSignature; data.size() - at >= 8;) {
-        const std::uint32_t length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+bool IsPng(std::span<const std::byte> data) {
+    return data.size() >= sizeof kPngSignature && std::memcmp(data.data(), kPngSignature, sizeof kPngSignature) == 0;
+}
+
+std::uint32_t BigEndian32(std::span<const std::byte> data, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value = value << 8 | std::to_integer<std::uint32_t>(data[at + i]);
+    return value;
+}
+
+// Calls `visit(type, chunk data)` for each chunk up to IEND. The decoder grows its buffer to
+// the length a chunk claims before it reads the chunk (a few bytes claiming 2 GB allocate
+// 2 GB), so every chunk's data must lie inside the bytes given.
+template <class Visit>
+std::string ForEachPngChunk(std::span<const std::byte> data, const Visit& visit) {
+    for (std::size_t at = sizeof kPngSignature; data.size() - at >= 8;) {
+        const std::uint32_t length = BigEndian32(data, at);
         const std::size_t left = data.size() - at - 8;
         if (length > left) {
             return "a PNG chunk claims " + std::to_string(length) + " bytes where " + std::to_string(left) + " are left";
         }
-        if (std::memcmp(data.data() + at + 4, "IEND", 4) == 0) break;
+        const std::string_view type(reinterpret_cast<const char*>(data.data()) + at + 4, 4);
+        if (type == "IEND") break;
+        visit(type, data.subspan(at + 8, length));
         at += 8 + std::size_t{length} + std::min<std::size_t>(4, left - length);  // the CRC, when there
     }
     return {};
+}
+
+// The decoder inflates the image data into a buffer that grows for as long as the stream gives
+// output, so a small zlib bomb asks for gigabytes. Inflating once into a small buffer, only
+// counting, bounds that by what an image of the header's size can hold.
+std::string CheckPngData(std::span<const std::byte> data, int width, int height) {
+    if (data.size() < 33) return {};
+    const unsigned depth = std::to_integer<unsigned>(data[24]);
+    const unsigned colourType = std::to_integer<unsigned>(data[25]);
+    const unsigned channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+    const std::uint64_t rowBytes = (std::uint64_t{static_cast<std::uint32_t>(width)} * depth * channels + 7) / 8 + 1;
+    // Interlaced images repeat row starts per pass: twice the plain size is room enough.
+    const std::uint64_t most = 2 * rowBytes * static_cast<std::uint32_t>(height) + 65536;
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return {};
+    std::uint64_t produced = 0;
+    bool done = false;
+    unsigned char sink[16384];
+    auto problem = ForEachPngChunk(data, [&](std::string_view type, std::span<const std::byte> chunk) {
+        if (type != "IDAT" || done || produced > most) return;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<std::byte*>(chunk.data()));
+        stream.avail_in = static_cast<uInt>(chunk.size());
+        while (stream.avail_in > 0 && !done && produced <= most) {
+            stream.next_out = sink;
+            stream.avail_out = sizeof sink;
+            const int result = inflate(&stream, Z_NO_FLUSH);
+            produced += sizeof sink - stream.avail_out;
+            // Damaged data is the decoder's to report.
+            if (result == Z_STREAM_END || (result != Z_OK && result != Z_BUF_ERROR)) done = true;
+            if (result == Z_BUF_ERROR && stream.avail_out != 0) break;
+        }
+    });
+    inflateEnd(&stream);
+    if (problem.empty() && produced > most) {
+        problem = "the PNG's image data inflates to more than the " + std::to_string(most) + " bytes a " +
+                  std::to_string(width) + " x " + std::to_string(height) + " image can hold";
+    }
+    return problem;
 }
 
 Texture::DecodeLimits& Limits() {
@@ -90,13 +142,17 @@ bool Texture::LoadImage(std::span<const std::byte> encoded, std::string* error) 
     if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) {
         return fail("not a decodable image: " + FailureReason());
     }
-    if (auto problem = CheckPngChunks(encoded); !problem.empty()) return fail("not a decodable image: " + problem);
     const DecodeLimits limits = Limits();
     if (width <= 0 || height <= 0 || width > limits.maxWidth || height > limits.maxHeight ||
         static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > limits.maxPixels) {
         return fail("the image is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than the " +
                     std::to_string(limits.maxWidth) + " x " + std::to_string(limits.maxHeight) + " (and " +
                     std::to_string(limits.maxPixels) + " pixels) this build decodes");
+    }
+    if (IsPng(encoded)) {
+        if (auto problem = CheckPngData(encoded, width, height); !problem.empty()) {
+            return fail("not a decodable image: " + problem);
+        }
     }
     // Flipped so that row 0 is the bottom row, like texture coordinates.
     stbi_set_flip_vertically_on_load_thread(1);

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <thread>
 
+#include <zlib.h>
+
 namespace hub::test {
 namespace {
 
@@ -47,6 +49,32 @@ std::vector<std::byte> PngClaimingAHugeChunk() {
                          "00a9f19e7e80000000494441547801");
     bytes.resize(70, std::byte{0});
     return bytes;
+}
+
+void AppendChunk(std::vector<std::byte>& png, std::string_view type, const std::vector<unsigned char>& data) {
+    auto put32 = [&](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::byte>(v >> shift));
+    };
+    put32(static_cast<std::uint32_t>(data.size()));
+    std::vector<unsigned char> typed(type.begin(), type.end());
+    typed.insert(typed.end(), data.begin(), data.end());
+    for (auto c : typed) png.push_back(static_cast<std::byte>(c));
+    put32(static_cast<std::uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
+}
+
+// A 1 x 1 PNG whose image data inflates to 10 MB: a few kilobytes that the decoder would
+// inflate in full before finding that they do not fit the image.
+std::vector<std::byte> PngBomb() {
+    std::vector<unsigned char> zeros(10u << 20, 0);
+    std::vector<unsigned char> packed(compressBound(static_cast<uLong>(zeros.size())));
+    uLongf packedSize = static_cast<uLongf>(packed.size());
+    compress2(packed.data(), &packedSize, zeros.data(), static_cast<uLong>(zeros.size()), 9);
+    packed.resize(packedSize);
+    std::vector<std::byte> png = FromHex("89504e470d0a1a0a");
+    AppendChunk(png, "IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 6, 0, 0, 0});
+    AppendChunk(png, "IDAT", packed);
+    AppendChunk(png, "IEND", {});
+    return png;
 }
 
 class DecodeLimitsScope {
@@ -89,6 +117,7 @@ TEST(TextureDecoding, ImagesBeyondTheLimitsAreRefusedFromTheirHeader) {
         {"taller than allowed", png, {100, 2, 1000}, "4 x 3 pixels"},
         {"beyond the pixel budget", png, {100, 100, 11}, "(and 11 pixels)"},
         {"a chunk claiming 2 GiB", PngClaimingAHugeChunk(), {}, "a PNG chunk claims 2147483648 bytes where 29 are left"},
+        {"image data inflating far beyond the image", PngBomb(), {}, "inflates to more than the 65546 bytes a 1 x 1 image"},
         {"exactly at the limits", png, {4, 3, 12}, nullptr},
     };
     for (const auto& c : cases) {
