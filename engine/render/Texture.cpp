@@ -28,6 +28,18 @@ std::string FailureReason() {
     return reason ? reason : "unknown reason";
 }
 
+// The decoder also reads PNM, PSD, HDR and PIC images, which packs never hold; its PNM reader
+// overruns its buffer on 16-bit images. Those formats are known by their first bytes (and the
+// decoder takes no other path to them), so they are refused before it sees them.
+std::string_view UnsupportedFormat(std::span<const std::byte> data) {
+    const std::string_view text(reinterpret_cast<const char*>(data.data()), std::min<std::size_t>(data.size(), 16));
+    if (text.starts_with("P5") || text.starts_with("P6")) return "PNM";
+    if (text.starts_with("8BPS")) return "PSD";
+    if (text.starts_with("#?RADIANCE") || text.starts_with("#?RGBE")) return "HDR";
+    if (text.starts_with("\x53\x80\xF6\x34")) return "PIC";
+    return {};
+}
+
 constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 bool IsPng(std::span<const std::byte> data) {
@@ -138,6 +150,9 @@ bool Texture::LoadImage(std::span<const std::byte> encoded, std::string* error) 
     int width = 0;
     int height = 0;
     int channels = 0;
+    if (const auto format = UnsupportedFormat(encoded); !format.empty()) {
+        return fail("not a decodable image: " + std::string(format) + " images are not read (PNG, JPEG, BMP, TGA and GIF are)");
+    }
     // The header first: its size decides whether the image is decoded at all.
     if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) {
         return fail("not a decodable image: " + FailureReason());

@@ -103,7 +103,7 @@ TEST(TextureDecoding, AFailureTheDecoderGivesNoReasonForIsStillAnError) {
     EXPECT_EQ(width, 2) << "the texture stays as it was";
 }
 
-TEST(TextureDecoding, ImagesBeyondTheLimitsAreRefusedFromTheirHeader) {
+TEST(TextureDecoding, ImagesBeyondTheLimitsOrInFormatsNotReadAreRefusedBeforeDecoding) {
     struct Case {
         const char* name;
         std::vector<std::byte> image;
@@ -118,6 +118,8 @@ TEST(TextureDecoding, ImagesBeyondTheLimitsAreRefusedFromTheirHeader) {
         {"beyond the pixel budget", png, {100, 100, 11}, "(and 11 pixels)"},
         {"a chunk claiming 2 GiB", PngClaimingAHugeChunk(), {}, "a PNG chunk claims 2147483648 bytes where 29 are left"},
         {"image data inflating far beyond the image", PngBomb(), {}, "inflates to more than the 65546 bytes a 1 x 1 image"},
+        {"a 16-bit PNM header, which the decoder overruns", AsBytes("P6\r336\r36\r336\r333"), {},
+         "PNM images are not read (PNG, JPEG, BMP, TGA and GIF are)"},
         {"exactly at the limits", png, {4, 3, 12}, nullptr},
     };
     for (const auto& c : cases) {
