@@ -38,8 +38,8 @@ public:
     AssetType Type() const override { return AssetType::Texture; }
 
     // Decodes PNG, JPEG, BMP, TGA or GIF bytes and takes their size and pixels. False (and the
-    // texture unchanged) when the bytes are no image or one beyond the decode limits; `error`
-    // then says why.
+    // texture unchanged) when the bytes are no such image or one beyond the decode limits;
+    // `error` then says why.
     bool LoadImage(std::span<const std::byte> encoded, std::string* error = nullptr);
     // PNG bytes of the image; empty when the texture is not readable.
     std::vector<std::byte> EncodeToPNG() const;
