@@ -1,7 +1,8 @@
 #include "engine/packs/AssetDecoders.hpp"
 
 #include "engine/core/Log.hpp"
-#include "engine/packs/SceneTemplate.hpp"
+#include "engine/assets/AssetObject.hpp"
+#include "engine/packs/PackJson.hpp"
 #include "engine/render/Material.hpp"
 #include "engine/render/Mesh.hpp"
 #include "engine/render/Texture.hpp"
@@ -26,12 +27,12 @@ bool ReadGroups(const nlohmann::json& document, const char* key, std::size_t gro
     for (std::size_t i = 0; i < it->size(); i += group) {
         float v[4] = {0, 0, 0, 0};
         for (std::size_t k = 0; k < group; ++k) {
-            const auto& number = (*it)[i + k];
-            if (!number.is_number()) {
-                error = std::string("\"") + key + "\" holds something that is not a number";
+            const auto number = JsonFloat((*it)[i + k]);
+            if (!number) {
+                error = std::string("\"") + key + "\" holds something that is not a number in the range of a float";
                 return false;
             }
-            v[k] = number.get<float>();
+            v[k] = *number;
         }
         if constexpr (std::is_same_v<T, Vector2>) out.emplace_back(v[0], v[1]);
         if constexpr (std::is_same_v<T, Vector3>) out.emplace_back(v[0], v[1], v[2]);
@@ -40,42 +41,14 @@ bool ReadGroups(const nlohmann::json& document, const char* key, std::size_t gro
     return true;
 }
 
-void ResolveValue(TemplateValue& value, const std::string& where, std::string_view templateName,
-                  const AssetResolver& resolve) {
-    if (value.kind == TemplateValue::Kind::AssetRef) {
-        std::string problem = "no resolver";
-        AssetObject* target = resolve ? resolve(value, problem) : nullptr;
-        if (!target) {
-            Log::Error("template \"" + std::string(templateName) + "\": " + where + ": " + problem +
-                       "; the field keeps its default");
-            value = TemplateValue{};
-        } else {
-            value = TemplateValue::Of(Value(ObjectRef{target->GetInstanceId()}));
-        }
-        return;
-    }
-    for (auto& item : value.items) ResolveValue(item, where, templateName, resolve);
-}
-
-void ResolveNode(TemplateNode& node, const std::string& parentPath, std::string_view templateName,
-                 const AssetResolver& resolve) {
-    const std::string path = parentPath.empty() ? node.name : parentPath + "/" + node.name;
-    for (auto& component : node.components) {
-        for (auto& [field, value] : component.fields) {
-            ResolveValue(value, "object \"" + path + "\", component \"" + component.type + "\", field \"" + field + "\"",
-                         templateName, resolve);
-        }
-    }
-    for (auto& child : node.children) ResolveNode(child, path, templateName, resolve);
-}
-
 }  // namespace
 
 std::unique_ptr<Material> DecodeMaterial(std::string name, std::string_view json, const AssetResolver& resolve,
                                          std::string& error) {
-    const auto document = nlohmann::json::parse(json, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
-        error = "the material is not a JSON object";
+    nlohmann::json document;
+    std::string problem;
+    if (!ParsePackJson(json, document, problem) || !document.is_object()) {
+        error = "the material is not a JSON object" + (problem.empty() ? std::string() : ": " + problem);
         return nullptr;
     }
     const auto shader = document.find("shader");
@@ -90,13 +63,21 @@ std::unique_ptr<Material> DecodeMaterial(std::string name, std::string_view json
             return nullptr;
         }
         for (const auto& [property, value] : colours->items()) {
-            if (!value.is_array() || value.size() < 3 || value.size() > 4 ||
-                !std::all_of(value.begin(), value.end(), [](const auto& v) { return v.is_number(); })) {
+            float channels[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+            const bool sized = value.is_array() && value.size() >= 3 && value.size() <= 4;
+            for (std::size_t i = 0; sized && i < value.size(); ++i) {
+                const auto channel = JsonFloat(value[i]);
+                if (!channel) {
+                    error = "colour \"" + property + "\" holds something that is not a number in the range of a float";
+                    return nullptr;
+                }
+                channels[i] = *channel;
+            }
+            if (!sized) {
                 error = "colour \"" + property + "\" is not 3 or 4 numbers";
                 return nullptr;
             }
-            material->SetColor(property, Color(value[0].get<float>(), value[1].get<float>(), value[2].get<float>(),
-                                               value.size() == 4 ? value[3].get<float>() : 1.0f));
+            material->SetColor(property, Color(channels[0], channels[1], channels[2], channels[3]));
         }
     }
     if (auto floats = document.find("floats"); floats != document.end()) {
@@ -105,11 +86,12 @@ std::unique_ptr<Material> DecodeMaterial(std::string name, std::string_view json
             return nullptr;
         }
         for (const auto& [property, value] : floats->items()) {
-            if (!value.is_number()) {
-                error = "number \"" + property + "\" is not a number";
+            const auto number = JsonFloat(value);
+            if (!number) {
+                error = "number \"" + property + "\" is not a number in the range of a float";
                 return nullptr;
             }
-            material->SetFloat(property, value.get<float>());
+            material->SetFloat(property, *number);
         }
     }
     if (auto textures = document.find("textures"); textures != document.end()) {
@@ -149,9 +131,10 @@ std::optional<TemplateValue> ParseTextureReference(const nlohmann::json& value) 
 }
 
 std::unique_ptr<Mesh> DecodeMesh(std::string name, std::string_view json, std::string& error) {
-    const auto document = nlohmann::json::parse(json, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
-        error = "the mesh is not a JSON object";
+    nlohmann::json document;
+    std::string problem;
+    if (!ParsePackJson(json, document, problem) || !document.is_object()) {
+        error = "the mesh is not a JSON object" + (problem.empty() ? std::string() : ": " + problem);
         return nullptr;
     }
     auto mesh = std::make_unique<Mesh>(std::move(name));
@@ -166,11 +149,13 @@ std::unique_ptr<Mesh> DecodeMesh(std::string name, std::string_view json, std::s
             return nullptr;
         }
         for (const auto& index : *triangles) {
-            if (!index.is_number_integer()) {
-                error = "\"triangles\" holds something that is not an integer";
+            const auto number = JsonInt32(index);
+            if (!number) {
+                error = "\"triangles\" holds something that is not an integer of 32 bits" +
+                        (index.is_number() ? ": " + index.dump() : std::string());
                 return nullptr;
             }
-            mesh->triangles.push_back(index.get<std::int32_t>());
+            mesh->triangles.push_back(*number);
         }
     }
     if (auto invalid = mesh->Validate(); !invalid.empty()) {
@@ -178,20 +163,6 @@ std::unique_ptr<Mesh> DecodeMesh(std::string name, std::string_view json, std::s
         return nullptr;
     }
     return mesh;
-}
-
-std::unique_ptr<SceneTemplate> DecodeTemplate(std::string name, std::string_view json, const AssetResolver& resolve,
-                                              std::string& error) {
-    auto definition = ParseTemplate(json, name, error);
-    if (!definition) return nullptr;
-    const auto errors = CheckTemplate(*definition, name);
-    if (!errors.empty()) {
-        error = errors.front();
-        for (std::size_t i = 1; i < errors.size(); ++i) error += "\n" + errors[i];
-        return nullptr;
-    }
-    ResolveNode(definition->root, "", name, resolve);
-    return std::make_unique<SceneTemplate>(std::move(name), std::move(*definition));
 }
 
 }  // namespace engine

@@ -56,7 +56,7 @@ AssetPack* AssetPack::LoadFromMemory(std::vector<std::byte> bytes, std::string_v
     };
     auto archive = PackArchive::Open(std::move(bytes), problem);
     if (!archive) return fail(problem);
-    auto indexData = archive->Read(kPackIndexEntry, problem);
+    auto indexData = archive->Read(kPackIndexEntry, problem, kMaxIndexBytes);
     if (!indexData) return fail("no pack index: " + problem);
     auto index = ParsePackIndex(AsText(*indexData), problem);
     if (!index) return fail(problem);
@@ -150,7 +150,9 @@ AssetObject* AssetPack::Remember(const std::string& name, AssetType type, std::u
 
 std::optional<std::vector<std::byte>> AssetPack::ReadEntry(const PackAssetInfo& info, std::string_view entry) {
     std::string problem;
-    auto data = archive_->Read(entry, problem);
+    // A sprite sheet's image is read as a texture; its other entry is the sheet text.
+    const AssetType kind = info.type == asset_types::SpriteSheet && entry == info.texture ? asset_types::Texture : info.type;
+    auto data = archive_->Read(entry, problem, MaxEntryBytes(kind));
     if (!data) Problem(info.name, problem);
     return data;
 }

@@ -1,5 +1,7 @@
 #include "engine/packs/FolderManifest.hpp"
 
+#include "engine/packs/PackJson.hpp"
+
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -21,17 +23,18 @@ std::vector<std::string> FolderManifest::GetAllAssetBundles() const {
 }
 
 std::optional<FolderManifest::DependencyMap> FolderManifest::Parse(std::string_view json, std::string& error) {
-    auto document = nlohmann::json::parse(json, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
-        error = "the manifest is not a JSON object";
+    nlohmann::json document;
+    std::string problem;
+    if (!ParsePackJson(json, document, problem) || !document.is_object()) {
+        error = "the manifest is not a JSON object" + (problem.empty() ? std::string() : ": " + problem);
         return std::nullopt;
     }
-    if (document.value("format", "") != kFormat) {
+    if (JsonStringMember(document, "format") != kFormat) {
         error = "the manifest's \"format\" is not \"" + std::string(kFormat) + "\"";
         return std::nullopt;
     }
-    if (!document.contains("version") || !document["version"].is_number_integer() ||
-        document["version"].get<int>() > kVersion) {
+    const auto version = document.contains("version") ? JsonInt64(document["version"]) : std::nullopt;
+    if (!version || *version > kVersion) {
         error = "the manifest's \"version\" is missing or newer than " + std::to_string(kVersion);
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #include "engine/packs/PackFormat.hpp"
 
 #include "engine/render/RenderAssetTypes.hpp"
+#include "engine/packs/PackJson.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -29,6 +30,23 @@ bool ReadString(const Json& object, const char* key, std::string& out, bool requ
 
 }  // namespace
 
+std::size_t MaxEntryBytes(AssetType type) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    switch (type) {
+        case asset_types::Audio: return 128 * kMiB;
+        case asset_types::Text:
+        case asset_types::Bytes:
+        case asset_types::Texture:
+        case asset_types::Sprite: return 64 * kMiB;
+        case asset_types::Mesh: return 32 * kMiB;
+        case asset_types::Template:
+        case asset_types::Material: return 16 * kMiB;
+        case asset_types::SpriteSheet:
+        case asset_types::Manifest: return 4 * kMiB;
+    }
+    return 4 * kMiB;
+}
+
 const PackAssetInfo* PackIndex::Find(std::string_view assetName) const {
     for (const auto& asset : assets) {
         if (asset.name == assetName) return &asset;
@@ -37,12 +55,13 @@ const PackAssetInfo* PackIndex::Find(std::string_view assetName) const {
 }
 
 std::optional<PackIndex> ParsePackIndex(std::string_view json, std::string& error) {
-    const Json document = Json::parse(json, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
-        error = "the index is not a JSON object";
+    Json document;
+    std::string problem;
+    if (!ParsePackJson(json, document, problem) || !document.is_object()) {
+        error = "the index is not a JSON object" + (problem.empty() ? std::string() : ": " + problem);
         return std::nullopt;
     }
-    if (document.value("format", "") != kPackFormatName) {
+    if (JsonStringMember(document, "format") != kPackFormatName) {
         error = "the index's \"format\" is not \"" + std::string(kPackFormatName) + "\"";
         return std::nullopt;
     }
@@ -51,13 +70,14 @@ std::optional<PackIndex> ParsePackIndex(std::string_view json, std::string& erro
         error = "the index has no \"version\"";
         return std::nullopt;
     }
-    PackIndex index;
-    index.version = version->get<int>();
-    if (index.version < 1 || index.version > kPackFormatVersion) {
-        error = "pack format version " + std::to_string(index.version) + " is not one this build reads (1 to " +
+    const auto number = JsonInt64(*version);
+    if (!number || *number < 1 || *number > kPackFormatVersion) {
+        error = "pack format version " + version->dump() + " is not one this build reads (1 to " +
                 std::to_string(kPackFormatVersion) + ")";
         return std::nullopt;
     }
+    PackIndex index;
+    index.version = static_cast<int>(*number);
     if (!ReadString(document, "name", index.name, true, error, "the index") ||
         !ReadString(document, "folder", index.folder, false, error, "the index")) {
         return std::nullopt;
@@ -113,18 +133,21 @@ std::optional<PackIndex> ParsePackIndex(std::string_view json, std::string& erro
             return std::nullopt;
         }
         if (const auto pivot = entry.find("pivot"); pivot != entry.end()) {
-            if (!pivot->is_array() || pivot->size() != 2 || !(*pivot)[0].is_number() || !(*pivot)[1].is_number()) {
-                error = named + ": \"pivot\" is not two numbers";
+            const auto x = pivot->is_array() && pivot->size() == 2 ? JsonFloat((*pivot)[0]) : std::nullopt;
+            const auto y = pivot->is_array() && pivot->size() == 2 ? JsonFloat((*pivot)[1]) : std::nullopt;
+            if (!x || !y) {
+                error = named + ": \"pivot\" is not two numbers in the range of a float";
                 return std::nullopt;
             }
-            info.pivot = Vector2((*pivot)[0].get<float>(), (*pivot)[1].get<float>());
+            info.pivot = Vector2(*x, *y);
         }
         if (const auto ppu = entry.find("pixelsPerUnit"); ppu != entry.end()) {
-            if (!ppu->is_number() || ppu->get<float>() <= 0.0f) {
-                error = named + ": \"pixelsPerUnit\" is not a positive number";
+            const auto value = JsonFloat(*ppu);
+            if (!value || *value <= 0.0f) {
+                error = named + ": \"pixelsPerUnit\" is not a positive number in the range of a float";
                 return std::nullopt;
             }
-            info.pixelsPerUnit = ppu->get<float>();
+            info.pixelsPerUnit = *value;
         }
         if (!names.insert(info.name).second) {
             error = "the index names the asset \"" + info.name + "\" twice";

@@ -4,6 +4,7 @@
 #include "engine/math/Vector2.hpp"
 #include "engine/packs/PackAssetTypes.hpp"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,11 @@ namespace engine {
 inline constexpr std::string_view kPackIndexEntry = "index.json";
 inline constexpr std::string_view kPackFormatName = "kbnd";
 inline constexpr int kPackFormatVersion = 1;
+
+// The most bytes an entry may hold, by what it holds: generous for real content, and a bound
+// for the memory a damaged or hostile pack can make a reader take.
+inline constexpr std::size_t kMaxIndexBytes = std::size_t{4} << 20;
+std::size_t MaxEntryBytes(AssetType type);
 
 struct PackAssetInfo {
     std::string name;

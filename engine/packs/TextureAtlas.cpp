@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <unordered_map>
 
 namespace engine {
 
 namespace {
+
+// Far beyond any image, and small enough that the frame arithmetic stays finite in a float.
+constexpr double kMaxCoordinate = 1e9;
 
 std::optional<float> ReadNumber(const pugi::xml_node& node, const char* attribute) {
     const pugi::xml_attribute value = node.attribute(attribute);
@@ -18,7 +22,9 @@ std::optional<float> ReadNumber(const pugi::xml_node& node, const char* attribut
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     double number = 0.0;
     auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (problem != std::errc() || end != text.data() + text.size() || !std::isfinite(number)) return std::nullopt;
+    if (problem != std::errc() || end != text.data() + text.size() || !(std::fabs(number) <= kMaxCoordinate)) {
+        return std::nullopt;
+    }
     return static_cast<float>(number);
 }
 
@@ -40,6 +46,7 @@ std::optional<std::vector<AtlasFrame>> ParseTextureAtlas(std::string_view xml, i
         return std::nullopt;
     }
     std::vector<AtlasFrame> frames;
+    std::unordered_map<std::string, std::size_t> byName;
     for (const pugi::xml_node& child : atlas.children()) {
         if (child.type() != pugi::node_element) continue;
         std::string name = child.attribute("name").value();
@@ -49,15 +56,16 @@ std::optional<std::vector<AtlasFrame>> ParseTextureAtlas(std::string_view xml, i
         auto width = ReadNumber(child, "width");
         auto height = ReadNumber(child, "height");
         if (!x || !y || !width || !height) {
-            error = "sprite \"" + name + "\" lacks a numeric x, y, width or height";
+            error = "sprite \"" + name + "\" lacks a numeric x, y, width or height (within +-1e9)";
             return std::nullopt;
         }
         AtlasFrame frame{name, Rect(*x, static_cast<float>(imageHeight) - *height - *y, *width, *height)};
-        auto same = std::find_if(frames.begin(), frames.end(), [&](const AtlasFrame& f) { return f.name == name; });
-        if (same != frames.end()) {
-            *same = std::move(frame);
-        } else {
+        // By name, so that a sheet of many sprites costs no search per sprite.
+        const auto [at, added] = byName.try_emplace(name, frames.size());
+        if (added) {
             frames.push_back(std::move(frame));
+        } else {
+            frames[at->second] = std::move(frame);
         }
     }
     return frames;

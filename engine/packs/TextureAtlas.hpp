@@ -19,7 +19,7 @@ struct AtlasFrame {
 // the attributes "name", "x", "y", "width" and "height" in pixels from the image's top-left
 // corner. A frame becomes (x, imageHeight - height - y, width, height). Child nodes that are
 // not elements are skipped; a later equal name replaces an earlier one. Null with `error` set
-// when the text is no such sheet or a number does not read.
+// when the text is no such sheet or a number does not read or lies beyond +-1e9.
 std::optional<std::vector<AtlasFrame>> ParseTextureAtlas(std::string_view xml, int imageHeight, std::string& error);
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,13 +23,24 @@ class Texture : public AssetObject {
 public:
     static constexpr AssetType kType = asset_types::Texture;
 
+    // Images come from packs and downloads: LoadImage refuses, from the header alone, any image
+    // larger than these before it decodes anything.
+    struct DecodeLimits {
+        int maxWidth = 8192;
+        int maxHeight = 8192;
+        std::size_t maxPixels = std::size_t{16} << 20;  // 64 MiB of RGBA
+    };
+    static DecodeLimits GetDecodeLimits();
+    static void SetDecodeLimits(const DecodeLimits& limits);
+
     Texture(std::string name, int width, int height);
     Texture(std::string name, int width, int height, std::vector<Color32> pixels);
 
     AssetType Type() const override { return asset_types::Texture; }
 
     // Decodes PNG, JPEG, BMP, TGA or GIF bytes and takes their size and pixels. False (and the
-    // texture unchanged) when the bytes are no image; `error` then says why.
+    // texture unchanged) when the bytes are no such image or one beyond the decode limits;
+    // `error` then says why.
     bool LoadImage(std::span<const std::byte> encoded, std::string* error = nullptr);
     // PNG bytes of the image; empty when the texture is not readable.
     std::vector<std::byte> EncodeToPNG() const;
@@ -50,9 +62,15 @@ public:
     FilterMode filterMode = FilterMode::Bilinear;
 
 private:
+    // Pixels as the decoder hands them over (freed by its own call), or allocated here.
+    using PixelStorage = std::unique_ptr<Color32[], void (*)(void*)>;
+    static PixelStorage Allocate(std::size_t count);
+
+    std::size_t PixelCount() const { return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_); }
+
     int width_;
     int height_;
-    std::vector<Color32> pixels_;
+    PixelStorage pixels_;
     bool readable_ = true;
 };
 

@@ -56,4 +56,42 @@ TEST(ExceptionParser, APatternStdRegexCannotReadIsAnErrorNotACrash) {
     EXPECT_TRUE(log.Contains(engine::LogType::Error, "bad frame pattern"));
 }
 
+TEST(ExceptionParser, TheFramePatternsMatchAsStdRegexMatchesThem) {
+    // The same patterns with an empty group appended go through std::regex instead.
+    const std::string lines[] = {
+        "Foo.Bar.Baz (System.Int32 x) (at Assets/Scripts/Foo.cs:42)",
+        "a.b(c) (x/y:1) (z/w:22)",
+        "a.b.c(d) e.f(g) (at p/q.cs:3:4)",
+        "x a.b () y/z:9 a.c () /f:1",
+        "a.b(\r) /f:1",
+        "a.b() /f:1\r",
+        "..a.b.(.c) (at |x:0)",
+        "a.b\t(c) (at C:\\g\\Oven.cs:7)",
+        "noframe () (at /x:1)",
+        "",
+    };
+    ExceptionParser parser;
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line);
+        for (const auto* pattern : {&ExceptionParser::FrameWithFilePattern(), &ExceptionParser::FrameWithoutFilePattern()}) {
+            EXPECT_EQ(parser.ParseFrameString(*pattern, line), parser.ParseFrameString(*pattern + "(?:)", line));
+        }
+    }
+}
+
+TEST(ExceptionParser, AnOverlongLineIsNoFrameAndAWarning) {
+    engine::LogCapture log;
+    ExceptionParser parser;
+    // One line of 40,000 characters used to overflow the stack inside std::regex.
+    const std::string longLine = "A.B (" + std::string(40000, 'x') + ") (at a/b.cs:1)";
+    EXPECT_TRUE(parser.ParseStackTraceString(longLine).empty());
+    EXPECT_EQ(parser.ParseFrameString(ExceptionParser::FrameWithFilePattern(), longLine), std::nullopt);
+    EXPECT_TRUE(log.Contains(engine::LogType::Warning, "a stack-trace line of 40020 characters is not read as a frame"));
+
+    // Only that line is lost.
+    const std::string trace = "Game.Main.Start () (at Assets/Main.cs:3)\n" + longLine + "\nGame.Main.Run () (at Assets/Main.cs:9)";
+    EXPECT_EQ(parser.ParseStackTraceString(trace),
+              (std::vector<Frame>{Make("Game.Main", "Start", "Main.cs", "3"), Make("Game.Main", "Run", "Main.cs", "9")}));
+}
+
 }  // namespace

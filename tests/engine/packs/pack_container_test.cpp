@@ -222,6 +222,37 @@ const BadPack kBadPacks[] = {
                        {"f", "x"}});
      },
      "unknown type \"sound\""},
+    {"format of another JSON type",
+     [](const std::vector<std::byte>&) { return Rezip({{"index.json", R"({"format":1,"version":1,"name":"n","assets":[]})"}}); },
+     "\"format\" is not \"kbnd\""},
+    {"name of another JSON type",
+     [](const std::vector<std::byte>&) { return Rezip({{"index.json", R"({"format":"kbnd","version":1,"name":[],"assets":[]})"}}); },
+     "\"name\" is not a string"},
+    {"version beyond 32 bits",
+     [](const std::vector<std::byte>&) {
+         return Rezip({{"index.json", R"({"format":"kbnd","version":4294967297,"name":"n","assets":[]})"}});
+     },
+     "version 4294967297"},
+    {"pixels per unit beyond a float",
+     [](const std::vector<std::byte>&) {
+         return Rezip({{"index.json",
+                        R"({"format":"kbnd","version":1,"name":"n","assets":[{"name":"a","type":"texture","file":"f","pixelsPerUnit":1e39}]})"},
+                       {"f", "x"}});
+     },
+     "\"pixelsPerUnit\" is not a positive number in the range of a float"},
+    {"pivot beyond a float",
+     [](const std::vector<std::byte>&) {
+         return Rezip({{"index.json",
+                        R"({"format":"kbnd","version":1,"name":"n","assets":[{"name":"a","type":"texture","file":"f","pivot":[0,-1e300]}]})"},
+                       {"f", "x"}});
+     },
+     "\"pivot\" is not two numbers"},
+    {"nested too deep",
+     [](const std::vector<std::byte>&) {
+         return Rezip({{"index.json", R"({"format":"kbnd","version":1,"name":"n","assets":[],"extra":)" +
+                                          std::string(50000, '[') + std::string(50000, ']') + "}"}});
+     },
+     "nested deeper than 256 levels"},
 };
 
 TEST_F(PackContainerTest, DataThatHoldsNoPackIsRefusedWithTheReason) {

@@ -96,6 +96,15 @@ TEST_F(TemplateTest, InstanceHasTheTreeFieldsAndReferencesBeforeItsComponentsAre
     EXPECT_NE(again->GetComponent<TemplateProbe>()->target.Get(), probe->target.Get());
 }
 
+// A root with `depth` levels of single children below it.
+std::string NestedChildren(int depth) {
+    std::string json;
+    for (int i = 0; i < depth; ++i) json += R"({"name":"n","children":[)";
+    json += R"({"name":"leaf"})";
+    for (int i = 0; i < depth; ++i) json += "]}";
+    return json;
+}
+
 struct BrokenTemplate {
     const char* name;
     std::string json;
@@ -116,6 +125,20 @@ const BrokenTemplate kBroken[] = {
      "has no component \"TemplateProbe\""},
     {"unknown key", Template(R"({"name":"P","colour":"red"})"), "unknown key \"colour\""},
     {"not JSON", "{\"format\":", "not valid JSON"},
+    {"format of another JSON type", R"({"format":["kbnd-template"],"version":1,"root":{"name":"P"}})",
+     "\"format\" is not \"kbnd-template\""},
+    {"version beyond 32 bits", R"({"format":"kbnd-template","version":4294967297,"root":{"name":"P"}})",
+     "format version 4294967297 is newer"},
+    {"layer beyond 32 bits", Template(R"({"name":"P","layer":4294967297})"), "\"layer\" must be an integer of 32 bits"},
+    {"position beyond a float", Template(R"({"name":"P","position":[0,1e39,0]})"), "\"position\" must be an array of 3 numbers"},
+    {"integer field beyond 64 bits",
+     Template(R"({"name":"P","components":[{"type":"TemplateProbe","fields":{"count":18446744073709551615}}]})"),
+     "field \"count\": the integer 18446744073709551615 is out of range"},
+    {"arrays nested 50,000 deep",
+     Template(R"({"name":"P","components":[{"type":"TemplateProbe","fields":{"label":)" + std::string(50000, '[') +
+              std::string(50000, ']') + "}}]}"),
+     "nested deeper than 256 levels"},
+    {"children nested 8,000 deep", Template(NestedChildren(8000)), "nested deeper than 256 levels"},
 };
 
 TEST_F(TemplateTest, BrokenTemplatesFailToLoadWithTheTemplateAndFieldNamed) {
@@ -138,6 +161,26 @@ TEST_F(TemplateTest, BrokenTemplatesFailToLoadWithTheTemplateAndFieldNamed) {
         EXPECT_TRUE(log.Contains(kBroken[i].error)) << (log.Texts().empty() ? "" : log.Texts().front());
     }
     EXPECT_EQ(ObjectsInScene(), objects);
+}
+
+TEST_F(TemplateTest, DeepTreesWithinTheLimitLoadAndReferToTheirDeepestObject) {
+    std::string path;
+    for (int i = 1; i < 100; ++i) path += "n/";  // the root is the first "n"
+    path += "leaf";
+    std::string tree = NestedChildren(100);
+    tree.insert(1, R"("components":[{"type":"TemplateProbe","fields":{"target":{"object":")" + path + R"("}}}],)");
+    engine::PackIndex index;
+    index.name = "deep.kbnd";
+    index.assets.push_back({"Deep", engine::asset_types::Template, "assets/deep.template.json", {}, {}, {0.5f, 0.5f}, 100.0f});
+    AssetPack* pack = AssetPack::LoadFromMemory(RawPack(index, {{"assets/deep.template.json", Template(tree)}}), "deep.kbnd");
+    ASSERT_NE(pack, nullptr);
+    auto* prefab = pack->LoadAsset<engine::SceneTemplate>("Deep");
+    ASSERT_NE(prefab, nullptr) << (log.Texts().empty() ? "" : log.Texts().back());
+    engine::SceneObject* root = prefab->Instantiate();
+    ASSERT_NE(root, nullptr);
+    engine::Transform* leaf = root->GetTransform().Find(path);
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_EQ(root->GetComponent<TemplateProbe>()->target.Get(), &leaf->GetSceneObject());
 }
 
 TEST_F(TemplateTest, InstantiationThatFailsLeavesNothingBehind) {
