@@ -67,7 +67,10 @@ private:
 
     std::string Shown() const {
         std::string path;
-        for (const auto name : path_) path += (path.empty() ? "" : "/") + std::string(name);
+        for (const auto name : path_) {
+            if (!path.empty()) path += '/';
+            path += name;
+        }
         return "object \"" + path + "\"";
     }
 
@@ -220,7 +223,10 @@ private:
         AssetObject* target = resolve_ ? resolve_(value, problem) : nullptr;
         if (!target) {
             std::string path;
-            for (const auto name : path_) path += (path.empty() ? "" : "/") + std::string(name);
+            for (const auto name : path_) {
+                if (!path.empty()) path += '/';
+                path += name;
+            }
             Log::Error("template \"" + std::string(templateName_) + "\": object \"" + path + "\", component \"" +
                        std::string(type) + "\", field \"" + std::string(field) + "\": " + problem +
                        "; the field keeps its default");

@@ -190,7 +190,7 @@ private:
                 out.kind = TemplateValue::Kind::Array;
                 out.items.reserve(json.size());
                 for (std::size_t i = 0; i < json.size(); ++i) {
-                    steps_.push_back("[" + std::to_string(i) + "]");
+                    steps_.push_back(std::string(1, '[').append(std::to_string(i)).append(1, ']'));
                     const bool read = ReadValue(json[i], out.items.emplace_back());
                     steps_.pop_back();
                     if (!read) return false;
