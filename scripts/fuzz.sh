@@ -16,7 +16,7 @@ jobs=${HUB_JOBS:-3}
 packages=(
   clang-14 libclang-rt-14-dev libfuzzer-14-dev llvm-14
   pkg-config cmake ninja-build
-  libzip-dev zipcmp zipmerge ziptool nlohmann-json3-dev libpugixml-dev libstb-dev zlib1g-dev
+  libzip-dev zipcmp zipmerge ziptool libdeflate-dev nlohmann-json3-dev libpugixml-dev libstb-dev zlib1g-dev
 )
 missing=()
 for package in "${packages[@]}"; do
