@@ -1,5 +1,6 @@
 #include "engine/core/ProcessStores.hpp"
 
+#include "engine/core/GuardedCall.hpp"
 #include "engine/core/Log.hpp"
 
 #include <algorithm>
@@ -21,15 +22,7 @@ std::vector<Store>& Stores() {
     return stores;
 }
 
-void Release(const Store& store) {
-    try {
-        store.release();
-    } catch (const std::exception& e) {
-        Log::Exception("releasing the " + store.name + " failed: " + e.what());
-    } catch (...) {
-        Log::Exception("releasing the " + store.name + " failed with an unknown error");
-    }
-}
+void Release(const Store& store) { GuardedCall("releasing the " + store.name, store.release); }
 
 }  // namespace
 
