@@ -24,13 +24,11 @@ void CollectDescendants(const Transform& parent, std::vector<Handle<ParticleSyst
 
 template <class Fn>
 void ParticleSystem::ForSystems(bool withChildren, Fn fn) {
-    fn(*this);
-    if (!withChildren) return;
-    // Handles: a notice may destroy what the walk reaches next.
-    std::vector<Handle<ParticleSystem>> children;
-    CollectDescendants(GetTransform(), children);
-    for (const auto& child : children) {
-        if (ParticleSystem* system = child.Get()) fn(*system);
+    // Handles, taken before any call: a stopped notice may destroy what comes next, this one too.
+    std::vector<Handle<ParticleSystem>> systems{Handle<ParticleSystem>(this)};
+    if (withChildren) CollectDescendants(GetTransform(), systems);
+    for (const auto& handle : systems) {
+        if (ParticleSystem* system = handle.Get()) fn(*system);
     }
 }
 

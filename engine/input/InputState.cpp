@@ -51,6 +51,8 @@ bool InputState::TouchBegan(const InputEvent& event, std::string& problem) {
         problem = "finger " + std::to_string(event.finger) + " is already down";
         return false;
     }
+    // A finger that lifted and touched down again within one frame is one new touch.
+    std::erase_if(touches_, [&](const Touch& t) { return t.fingerId == event.finger; });
     if (!multiTouch_ && !touches_.empty()) {
         ignoredFingers_.insert(event.finger);  // not an error: the switch says so
         return true;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Transform.hpp"
 #include "engine/math/MathFunctions.hpp"
+#include "engine/tween/FunctionTween.hpp"
 #include "engine/tween/PropertyTween.hpp"
 #include "engine/tween/TweenRunner.hpp"
 
@@ -79,25 +80,6 @@ struct ControlValue {
     static float Get(const ValueTarget& t) { return t.GetValue(); }
     static void Set(ValueTarget& t, float v) { t.SetValue(v); }
     static float Lerp(float a, float b, float t) { return LerpUnclamped(a, b, t); }
-};
-
-// A float reached only through functions.
-class FunctionTween final : public Tween {
-public:
-    FunctionTween(std::function<float()> getter, std::function<void(float)> setter, float to, double duration,
-                  const Object* owner)
-        : Tween(duration, owner), getter_(std::move(getter)), setter_(std::move(setter)), to_(to) {}
-
-private:
-    void Begin() override { from_ = getter_ ? getter_() : 0.0f; }
-    void Apply(float eased) override {
-        if (setter_) setter_(LerpUnclamped(from_, to_, eased));
-    }
-
-    std::function<float()> getter_;
-    std::function<void(float)> setter_;
-    float from_ = 0.0f;
-    float to_;
 };
 
 template <class Access>

@@ -64,6 +64,21 @@ TEST_F(Inputs, TouchesGoThroughTheirPhasesAndTheFirstFingerDrivesThePointer) {
     EXPECT_EQ(Input::TouchCount(), 0u);
 }
 
+TEST_F(Inputs, AFingerThatLiftsAndTouchesAgainInOneFrameIsOneNewTouch) {
+    Feed(InputKind::TouchBegan, 0, Vector2(1, 1));
+    Frame();
+    Feed(InputKind::TouchEnded, 0);
+    Feed(InputKind::TouchBegan, 0, Vector2(5, 5));
+    Frame();
+    ASSERT_EQ(Input::TouchCount(), 1u);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(5, 5));
+    Feed(InputKind::TouchMoved, 0, Vector2(6, 6));
+    Frame();
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_FALSE(log.Contains("skipped"));
+}
+
 TEST_F(Inputs, WithMultiTouchOffOnlyTheFirstFingerCounts) {
     Input::SetMultiTouchEnabled(false);
     Feed(InputKind::TouchBegan, 0, Vector2(1, 1));
