@@ -2,6 +2,7 @@
 #include "engine/tween/Tweens.hpp"
 #include "tests/engine/tween/TweenFixture.hpp"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,18 @@ TEST_F(Tweening, AFloatTweenWithAnOwnerEndsWithIt) {
     Tenths(10);
     EXPECT_EQ(completions, 0);
     EXPECT_LT(value, 1.0f);
+}
+
+TEST_F(Tweening, ACallbackThatThrowsIsLoggedAndTheTweenGoesOn) {
+    auto& box = NewTransform();
+    int completions = 0;
+    Tweens::MoveLocal(box, {1, 0, 0}, 0.2).OnUpdate([] { throw std::runtime_error("boom"); }).OnComplete([&] {
+        ++completions;
+    });
+    Tenths(3);
+    EXPECT_EQ(log.Count("Tween on-update failed: boom"), 2u);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(box.LocalPosition(), Vector3(1, 0, 0));
 }
 
 TEST_F(Tweening, BadTimingsAreClampedNotFatal) {
