@@ -12,6 +12,8 @@ public:
     FunctionTween(std::function<float()> getter, std::function<void(float)> setter, float to, double duration,
                   const Object* owner);
 
+    bool RunsOutsideCode() const override { return true; }
+
 private:
     void Begin() override;
     void Apply(float eased) override;

@@ -26,6 +26,7 @@ public:
     Sequence& InsertCallback(double atTime, Callback callback);
 
     std::size_t TweenCount() const { return entries_.size(); }
+    bool RunsOutsideCode() const override { return true; }
 
 private:
     struct Entry {

@@ -73,10 +73,12 @@ float Tween::FractionAt(double local, bool ended) const {
     return static_cast<float>(std::clamp(fraction, 0.0, 1.0));
 }
 
-Tween::Status Tween::Advance(double seconds) { return Goto(position_ + seconds); }
+Tween::Status Tween::Advance(double seconds, bool checkTarget) { return Step(position_ + seconds, checkTarget); }
 
-Tween::Status Tween::Goto(double time) {
-    if (!TargetAlive()) return Status::TargetGone;
+Tween::Status Tween::Goto(double time) { return Step(time, true); }
+
+Tween::Status Tween::Step(double time, bool checkTarget) {
+    if (checkTarget && !TargetAlive()) return Status::TargetGone;
     position_ = time;
     if (time < delay_) {
         // Back before its start (a sequence running backwards): the start value again.

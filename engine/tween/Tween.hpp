@@ -55,8 +55,12 @@ public:
     double FullDuration() const;
 
     // Internal: driven by the runner and by sequences.
-    // Moves on by `seconds` of its clock.
-    Status Advance(double seconds);
+    // Moves on by `seconds` of its clock. `checkTarget` false: the caller knows that no object
+    // went since the last step (the runner's loss watch), so the target lookup is skipped.
+    Status Advance(double seconds, bool checkTarget = true);
+    // Whether a step may run code from outside (callbacks, a getter or setter), which may
+    // destroy anything.
+    virtual bool RunsOutsideCode() const { return onUpdate_ || onComplete_; }
     // Puts the tween where it is `time` seconds after it was started (delay included); the
     // completion runs the first time the end is reached.
     Status Goto(double time);
@@ -81,6 +85,7 @@ protected:
     void SetDuration(double seconds) { duration_ = seconds; }
 
 private:
+    Status Step(double time, bool checkTarget);
     float FractionAt(double local, bool ended) const;
     bool Ends(double local) const;
     void RunCallback(const Callback& callback, const char* which) const;

@@ -91,12 +91,16 @@ std::size_t TweenRunner::RunningCount() const {
 
 void TweenRunner::Update(double deltaTime, double unscaledDeltaTime) {
     running_ = true;
+    // Targets are looked up only when some object may have gone: since the last run, or in
+    // this one once outside code ran.
+    bool checkTargets = losses_.SomeMayHaveGone();
     const std::size_t count = tweens_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Tween* tween = tweens_[i].get();
         if (!tween || tween->IsKilled()) continue;
-        const auto status = tween->Advance(tween->UsesUnscaledTime() ? unscaledDeltaTime : deltaTime);
+        const auto status = tween->Advance(tween->UsesUnscaledTime() ? unscaledDeltaTime : deltaTime, checkTargets);
         if (status != Tween::Status::Running) tween->MarkKilled();
+        checkTargets = checkTargets || tween->RunsOutsideCode();
     }
     running_ = false;
     Settle();

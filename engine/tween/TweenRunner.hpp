@@ -2,6 +2,7 @@
 
 #include "engine/core/HookSlot.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/tween/LossWatch.hpp"
 #include "engine/tween/Tween.hpp"
 
 #include <cstddef>
@@ -48,6 +49,7 @@ private:
     std::vector<std::unique_ptr<Tween>> tweens_;  // null slots are compacted after a run
     std::vector<std::unique_ptr<Tween>> added_;   // made during a run
     HookSlot hook_;
+    LossWatch losses_;
     bool running_ = false;
 };
 

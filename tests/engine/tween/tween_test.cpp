@@ -134,6 +134,32 @@ TEST_F(Tweening, ACallbackThatDestroysItsOwnTargetIsSafe) {
     EXPECT_EQ(Running(), 0u);
 }
 
+TEST_F(Tweening, ACallbackThatDestroysAnotherTweensTargetStopsThatTweenInTheSameFrame) {
+    auto& first = NewTransform("first");
+    auto& second = NewTransform("second");
+    int secondUpdates = 0;
+    Tweens::MoveLocal(first, {1, 0, 0}, 0.2).OnComplete([&] { engine::DestroyImmediate(second.GetSceneObject()); });
+    Tweens::MoveLocal(second, {1, 0, 0}, 1.0).OnUpdate([&] { ++secondUpdates; });
+    Tenths(3);
+    EXPECT_EQ(secondUpdates, 1);  // the first frame only: in the second its target went first
+    EXPECT_EQ(Running(), 0u);
+}
+
+TEST_F(Tweening, TargetsDestroyedBetweenFramesAreNoticedWithoutCallbacks) {
+    // Tweens without callbacks skip the target lookup while nothing was destroyed.
+    std::vector<engine::Transform*> boxes;
+    for (int i = 0; i < 4; ++i) boxes.push_back(&NewTransform("box"));
+    for (auto* box : boxes) Tweens::MoveLocal(*box, {1, 0, 0}, 1.0);
+    Tenths(2);
+    engine::DestroyImmediate(boxes[2]->GetSceneObject());
+    engine::SceneObject::Create("newcomer");  // a new object does not hide the loss
+    Tenths(1);
+    EXPECT_EQ(Running(), 3u);
+    engine::Destroy(boxes[0]->GetSceneObject());
+    Tenths(2);
+    EXPECT_EQ(Running(), 2u);
+}
+
 TEST_F(Tweening, KillWithOrWithoutCompletion) {
     auto& a = NewTransform("a");
     auto& b = NewTransform("b");
