@@ -6,6 +6,7 @@
 #include "engine/core/Player.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneObject.hpp"
+#include "engine/input/InputBindings.hpp"
 #include "engine/lua/core/EngineBindings.hpp"
 #include "scripthost/ProfilerModule.hpp"
 #include "scripthost/ProgramBindings.hpp"
@@ -64,6 +65,7 @@ void LuaManager::StartLua() {
     _lua->OpenCJson();
     engine::lua::OpenEngineBindings(*_lua);
     engine::lua::OpenAnimator(*_lua);
+    engine::lua::OpenInput(*_lua);
     OpenProgramBindings(*_lua);
     _lua->AddBuiltinModule(kProfilerModule, ProfilerModuleSource());
     _lua->SetRoutineDriver(this);

@@ -7,6 +7,7 @@
 #include "engine/math/Color.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -14,6 +15,9 @@
 #include <string_view>
 #include <vector>
 
+namespace engine {
+class Tween;
+}
 namespace engine::lua {
 class LuaValue;
 }
@@ -78,6 +82,10 @@ public:
         return transform ? Add<T>(&transform->GetSceneObject()) : nullptr;
     }
     static void ClearChild(engine::Transform* transform);
+
+    // A value t from startValue to 1 - startValue over half a second on the default ease;
+    // action(t) after every step of it (defined with the tweens in UtilTween.cpp).
+    static engine::Tween& DOVlaue(float startValue, std::function<void(float)> action);
     static void Enable(engine::Behaviour* behaviour, bool enabled);
 
     // Events (defined in UtilEvents.cpp) are the engine::Event members and static events that

@@ -59,6 +59,7 @@ const std::map<std::string_view, Setter>& ValueOptions() {
         {"--analytics", [](ShellOptions& o, auto, auto v) { o.analytics = v; }},
         {"--server", [](ShellOptions& o, auto n, auto v) { o.server = ServerAddress(n, v); }},
         {"--log", [](ShellOptions& o, auto, auto v) { o.log = v; }},
+        {"--input", [](ShellOptions& o, auto, auto v) { o.input = v; }},
         {"--max-frames", [](ShellOptions& o, auto n, auto v) { o.maxFrames = ParseInt(n, v); }},
         {"--frames", [](ShellOptions& o, auto n, auto v) { o.maxFrames = ParseInt(n, v); }},
         {"--dt", [](ShellOptions& o, auto n, auto v) { o.dt = ParseSeconds(n, v); }},
@@ -116,6 +117,7 @@ std::string_view ShellOptions::Help() {
            "  --dt S              seconds per frame on the virtual clock (default 1/60)\n"
            "  --real-time         pace the frames by the wall clock\n"
            "  --log FILE          also write the log to FILE, each line with the frame and the player's time\n"
+           "  --input FILE        replay the input session in FILE (JSON lines; see docs/scripting.md)\n"
            "  --strict            an error line ends the run with status 1 at the end of its frame\n"
            "  --no-main           exec: start the runtime without running \"Comm/Main.lua\" and Main\n"
            "  --unsafe-scripts    development only: scripts get the full io, os, ffi and native modules\n";

@@ -6,6 +6,8 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
 #include "engine/core/StoredSettings.hpp"
+#include "engine/input/InputReplay.hpp"
+#include "engine/input/InputSystem.hpp"
 #include "engine/lua/ScriptSandbox.hpp"
 #include "engine/native/sim/SimulatedDevice.hpp"
 #include "engine/net/Address.hpp"
@@ -58,6 +60,7 @@ ShellRuntime::ShellRuntime(ShellOptions options) : options_(std::move(options)) 
     if (options_.strict) errors_ = std::make_unique<ErrorWatch>();
     const auto platform = engine::ParsePlatform(options_.platform);
     if (!platform) throw UsageError("--platform " + options_.platform + ": use android, ios, editor or desktop");
+    if (!options_.input.empty()) LoadReplay();
     engine::Log::SetEcho(true);
     engine::Application::SetPlatform(*platform);
     engine::lua::ScriptSandbox::SetUnsafeScripts(options_.unsafeScripts);
@@ -76,6 +79,17 @@ ShellRuntime::ShellRuntime(ShellOptions options) : options_(std::move(options)) 
     }
     pumpHook_ = player_->AddHook(engine::FramePhase::Messages, engine::hook_order::kTransfers, [this] { requests_->Pump(); });
     StartDevice();
+    if (replay_) engine::InputSystem::Instance().Play(*replay_);
+}
+
+void ShellRuntime::LoadReplay() {
+    // A session that cannot be replayed exactly is refused whole, every bad line named, before
+    // anything starts.
+    replay_ = std::make_unique<engine::InputReplay>(engine::InputReplay::Load(options_.input));
+    if (replay_->Ok()) return;
+    std::string message = "--input: the input replay cannot be used:";
+    for (const std::string& problem : replay_->Problems()) message += "\n  " + problem;
+    throw UsageError(message);
 }
 
 ShellRuntime::~ShellRuntime() {

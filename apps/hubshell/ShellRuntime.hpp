@@ -10,6 +10,7 @@
 #include <optional>
 
 namespace engine {
+class InputReplay;
 class Player;
 namespace net {
 class RequestEngine;
@@ -53,6 +54,7 @@ private:
     void SetUpFolders();
     void ReadConfig();
     void StartDevice();
+    void LoadReplay();
 
     std::optional<int> StrictEnd() const;
 
@@ -65,6 +67,7 @@ private:
     engine::HookSlot logHook_;
     engine::HookSlot pumpHook_;
     std::unique_ptr<engine::native::sim::SimulatedDevice> device_;
+    std::unique_ptr<engine::InputReplay> replay_;
     int frames_ = 0;
 };
 

@@ -12,6 +12,7 @@ namespace engine {
 
 void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
     controller_ = std::move(controller);
+    stateTimes_.clear();
     state_.reset();
     playing_ = false;
     time_ = 0.0f;
@@ -23,10 +24,56 @@ bool Animator::Play(std::string_view stateName, float normalizedTime) {
         Log::Error("Animator on " + GetSceneObject().Name() + " has no state \"" + std::string(stateName) + "\"");
         return false;
     }
+    if (state_ && state_ != clip) stateTimes_[state_->Name()] = time_;
     state_ = std::move(clip);
     time_ = std::max(0.0f, normalizedTime) * state_->Length();
     playing_ = true;
     return true;
+}
+
+std::shared_ptr<AnimationClip> Animator::FindState(std::string_view stateName) const {
+    auto clip = controller_ ? controller_->FindClip(stateName) : nullptr;
+    if (!clip) Log::Error("Animator on " + GetSceneObject().Name() + " has no state \"" + std::string(stateName) + "\"");
+    return clip;
+}
+
+bool Animator::PlayState(std::string_view stateName) {
+    const auto clip = FindState(stateName);
+    if (!clip) return false;
+    const float time = StateTime(stateName).value_or(0.0f);
+    return Play(stateName, clip->Length() > 0.0f ? time / clip->Length() : 0.0f);
+}
+
+bool Animator::SetStateTime(std::string_view stateName, float seconds) {
+    const auto clip = FindState(stateName);
+    if (!clip) return false;
+    const float time = std::isfinite(seconds) ? std::max(0.0f, seconds) : 0.0f;
+    if (clip == state_) {
+        time_ = time;
+    } else {
+        stateTimes_[clip->Name()] = time;
+    }
+    return true;
+}
+
+bool Animator::SetStateNormalizedTime(std::string_view stateName, float normalizedTime) {
+    const auto clip = FindState(stateName);
+    return clip && SetStateTime(stateName, normalizedTime * clip->Length());
+}
+
+std::optional<float> Animator::StateTime(std::string_view stateName) const {
+    const auto clip = FindState(stateName);
+    if (!clip) return std::nullopt;
+    if (clip == state_) return time_;
+    const auto stored = stateTimes_.find(clip->Name());
+    return stored == stateTimes_.end() ? 0.0f : stored->second;
+}
+
+std::optional<float> Animator::StateNormalizedTime(std::string_view stateName) const {
+    const auto clip = FindState(stateName);
+    if (!clip) return std::nullopt;
+    const float time = StateTime(stateName).value_or(0.0f);
+    return clip->Length() > 0.0f ? time / clip->Length() : 0.0f;
 }
 
 void Animator::Stop() { playing_ = false; }

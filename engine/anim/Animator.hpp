@@ -3,7 +3,10 @@
 #include "engine/anim/AnimatorController.hpp"
 #include "engine/core/Behaviour.hpp"
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +39,14 @@ public:
     bool IsPlaying() const { return playing_; }
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer = 0) const;
 
+    // States by name: each keeps its own playhead while another plays. Unknown names give an
+    // error line (and false or nothing).
+    bool PlayState(std::string_view stateName);  // from where its playhead stands
+    bool SetStateTime(std::string_view stateName, float seconds);
+    bool SetStateNormalizedTime(std::string_view stateName, float normalizedTime);
+    std::optional<float> StateTime(std::string_view stateName) const;
+    std::optional<float> StateNormalizedTime(std::string_view stateName) const;
+
     // Advances by that many (scaled) seconds now; the frame step calls it.
     void Advance(float seconds);
 
@@ -48,10 +59,12 @@ public:
 
 private:
     void FireEvents(const AnimationClip& clip, float from, float to, bool includeEnd);
+    std::shared_ptr<AnimationClip> FindState(std::string_view stateName) const;
 
     std::shared_ptr<AnimatorController> controller_;
     std::shared_ptr<AnimationClip> state_;
     float time_ = 0.0f;        // seconds into the state, not wrapped
+    std::map<std::string, float, std::less<>> stateTimes_;  // playheads of the states not playing
     bool playing_ = false;
 };
 

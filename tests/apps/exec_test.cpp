@@ -188,6 +188,51 @@ TEST_F(ExecTest, StrictEndsTheRunOnAnErrorLineTheScriptCaught) {
     EXPECT_THAT(strict.output, HasSubstr("hubshell: --strict: an error was logged"));
 }
 
+TEST_F(ExecTest, ARecordedTouchSessionReplaysAtItsFrames) {
+    const auto session = temp / "session.jsonl";
+    WriteFile(session,
+              "{\"frame\": 300, \"kind\": \"touch_began\", \"finger\": 2, \"position\": [120, 240]}\n"
+              "{\"frame\": 302, \"kind\": \"touch_moved\", \"finger\": 2, \"position\": [130, 250]}\n"
+              "{\"frame\": 303, \"kind\": \"touch_began\", \"finger\": 5, \"position\": [400, 40]}\n"
+              "{\"frame\": 305, \"kind\": \"touch_ended\", \"finger\": 2}\n"
+              "{\"frame\": 305, \"kind\": \"touch_ended\", \"finger\": 5}\n"
+              "{\"frame\": 306, \"kind\": \"key_down\", \"key\": \"r\"}\n");
+    ChildResult result = Exec(R"lua(
+        local Input = Engine.Input
+        if Engine.Time.FrameCount() >= 300 then print('started too late') os.exit(3) end
+        while Engine.Time.FrameCount() < 307 do
+            Routine.WaitFrames(1)
+            local f = Engine.Time.FrameCount()
+            local p = Input.PointerPosition()
+            if Input.PrimaryButtonDown() then print('down ' .. f .. ' ' .. p.x .. ',' .. p.y) end
+            if Input.TouchCount() > 0 and Input.GetTouch(0).phase == Engine.TouchPhase.Moved then
+                print('moved ' .. f .. ' ' .. p.x .. ',' .. p.y)
+            end
+            if Input.TouchCount() == 2 then print('two fingers ' .. f .. ' ' .. Input.GetTouch(1).fingerId) end
+            if Input.PrimaryButtonUp() then print('up ' .. f) end
+            if Input.KeyDown('r') then print('key r ' .. f) end
+        end
+        os.exit(0)
+    )lua", {"--input", session.string()});
+    EXPECT_EQ(result.status, 0) << result.output;
+    for (const char* line : {"down 300 120,240", "moved 302 130,250", "two fingers 303 5", "up 305", "key r 306"}) {
+        EXPECT_THAT(result.output, HasSubstr(line));
+    }
+    EXPECT_THAT(result.output, Not(HasSubstr("two fingers 306")));
+}
+
+TEST_F(ExecTest, ABadInputReplayIsRefusedNamingItsLines) {
+    const auto session = temp / "bad.jsonl";
+    WriteFile(session, "{\"frame\": 1, \"kind\": \"pointer_down\"}\n{\"frame\": 2, \"kind\": \"swipe\"}\n{oops\n");
+    ChildResult result = Exec("os.exit(0)", {"--input", session.string()});
+    EXPECT_EQ(result.status, 64) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("bad.jsonl:2: unknown kind \"swipe\""));
+    EXPECT_THAT(result.output, HasSubstr("bad.jsonl:3: not valid JSON"));
+    ChildResult missing = Exec("os.exit(0)", {"--input", (temp / "none.jsonl").string()});
+    EXPECT_EQ(missing.status, 64) << missing.output;
+    EXPECT_THAT(missing.output, HasSubstr("none.jsonl: cannot be read"));
+}
+
 TEST(ExecCommandLine, MissingOrExtraScriptsAreUsageErrors) {
     struct Case {
         std::vector<std::string> args;

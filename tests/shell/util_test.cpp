@@ -3,6 +3,7 @@
 #include "engine/core/Transform.hpp"
 #include "engine/core/TypeRegistry.hpp"
 #include "engine/math/Color32.hpp"
+#include "engine/tween/Easing.hpp"
 #include "shell/Util.hpp"
 #include "tests/support/PlayerFixture.hpp"
 
@@ -16,6 +17,17 @@ using hub::Util;
 namespace fs = std::filesystem;
 
 class UtilTest : public hub::test::PlayerFixture {};
+
+TEST_F(UtilTest, DOVlaueRunsToOneMinusItsStartOnTheDefaultEaseReportingEveryStep) {
+    std::vector<float> seen;
+    Util::DOVlaue(0.2f, [&](float t) { seen.push_back(t); });
+    Frames(2, 0.125);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NEAR(seen[1], 0.2f + 0.6f * engine::Easing::Evaluate(engine::kDefaultEase, 0.5f), 1e-5f);
+    Frames(3, 0.125);
+    ASSERT_EQ(seen.size(), 4u);  // the fourth step ends it
+    EXPECT_FLOAT_EQ(seen.back(), 0.8f);
+}
 
 TEST(UtilText, UidTakesWhatFollowsTheLastUnderscore) {
     EXPECT_EQ(Util::Uid("game_pack_42"), "42");

@@ -153,4 +153,23 @@ TEST_F(Animation, EachAdvanceSendsOnAnimatorMoveAndWithTheIkPassOnAnimatorIK) {
     EXPECT_EQ(listener->calls.size(), 3u);
 }
 
+TEST_F(Animation, StatesByNameKeepTheirOwnPlayheads) {
+    ASSERT_TRUE(animator->SetStateNormalizedTime("Jump", 0.5f));
+    EXPECT_EQ(animator->StateTime("Jump"), 0.5f);
+    ASSERT_TRUE(animator->PlayState("Jump"));  // from its playhead, not the start
+    animator->Advance(0.25f);
+    EXPECT_EQ(animator->StateTime("Jump"), 0.75f);
+    ASSERT_TRUE(animator->Play("Walk"));
+    animator->Advance(0.5f);
+    EXPECT_EQ(animator->StateTime("Jump"), 0.75f);  // kept while another state plays
+    EXPECT_EQ(animator->StateNormalizedTime("Walk"), 0.5f);
+    ASSERT_TRUE(animator->SetStateTime("Walk", 0.0f));  // the playing state: at once
+    EXPECT_EQ(animator->GetCurrentAnimatorStateInfo().time, 0.0f);
+    animator->Stop();
+    EXPECT_FALSE(animator->IsPlaying());
+    EXPECT_FALSE(animator->StateTime("Fly").has_value());
+    EXPECT_FALSE(animator->SetStateNormalizedTime("Fly", 0.0f));
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "Animator on hero has no state \"Fly\""));
+}
+
 }  // namespace
