@@ -9,6 +9,8 @@
 #include "engine/packs/TemplateFields.hpp"
 
 #include <map>
+#include <optional>
+#include <utility>
 
 namespace engine {
 
@@ -33,7 +35,7 @@ class Builder {
 public:
     explicit Builder(std::string_view templateName) : prefix_("template \"" + std::string(templateName) + "\": ") {}
 
-    SceneObject* Build(const TemplateNode& root, Transform* parent) {
+    SceneObject* Build(const TemplateNode& root, Transform* parent, const std::optional<std::pair<Vector3, Quaternion>>& pose) {
         rootName_ = root.name;
         SceneObject& object = SceneObject::Create(root.name);
         // Inactive while it is put together; switched on at the end.
@@ -42,6 +44,10 @@ public:
         if (!CreateTree(root, object, "") || !AssignTree(root, "")) {
             DestroyImmediate(object);
             return nullptr;
+        }
+        if (pose) {
+            object.GetTransform().SetPosition(pose->first);
+            object.GetTransform().SetRotation(pose->second);
         }
         object.SetActive(root.active);
         return &object;
@@ -179,7 +185,14 @@ void SceneTemplate::CollectReferences(std::vector<InstanceId>& into) const { Col
 
 SceneObject* SceneTemplate::Instantiate(Transform* parent) const {
     Builder builder(Name());
-    SceneObject* root = builder.Build(definition_.root, parent);
+    SceneObject* root = builder.Build(definition_.root, parent, std::nullopt);
+    if (!root) Log::Error(builder.Error());
+    return root;
+}
+
+SceneObject* SceneTemplate::Instantiate(const Vector3& position, const Quaternion& rotation, Transform* parent) const {
+    Builder builder(Name());
+    SceneObject* root = builder.Build(definition_.root, parent, std::make_pair(position, rotation));
     if (!root) Log::Error(builder.Error());
     return root;
 }
