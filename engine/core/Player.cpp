@@ -2,6 +2,7 @@
 
 #include "engine/core/ApplicationNotices.hpp"
 #include "engine/core/Behaviour.hpp"
+#include "engine/core/DebugLines.hpp"
 #include "engine/core/GuardedCall.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/ProcessStores.hpp"
@@ -44,6 +45,7 @@ Player::~Player() {
     scenes_.reset();
     g_current = nullptr;
     ApplicationNotices::Reset();
+    DebugLines::Clear();
     // Nothing in a scene uses an asset any more, and what the player owns is still here.
     ProcessStores::ReleaseAll();
 }
@@ -79,6 +81,7 @@ void Player::Step(double dt) {
     RunHooks(FramePhase::Layout);
     RunHooks(FramePhase::Draw);
     routines_.RunEndOfFrame(clock_);
+    DebugLines::Expire(clock_.time);
     QueueDueDestroys();
     FlushDestroyQueue();
     scenes_->ProcessPendingLoads();
