@@ -135,6 +135,16 @@ private:
         }
     }
 
+    // Resolved array items as a list of references; an unresolved item is a null reference.
+    static ObjectRefList References(const TemplateValue& array) {
+        ObjectRefList refs;
+        for (const auto& item : array.items) {
+            auto ref = item.kind == TemplateValue::Kind::Scalar ? item.scalar.AsObject() : std::nullopt;
+            refs.push_back(ref.value_or(ObjectRef{}));
+        }
+        return refs;
+    }
+
     bool AssignTree(const TemplateNode& node, const std::string& relative) {
         const Made& made = byNode_.at(&node);
         const std::string shown = Join(rootName_, relative);
@@ -155,6 +165,12 @@ private:
                 const FieldInfo* field = info ? info->FindField(fieldName) : nullptr;
                 if (!field) return Fail(here + ": unknown field");
                 if (value->kind == TemplateValue::Kind::Nil) continue;
+                if (field->type == ValueType::ObjectList && value->kind == TemplateValue::Kind::Array) {
+                    if (!field->set(component, Value(References(*value)))) {
+                        return Fail(here + ": the objects do not fit the field's list");
+                    }
+                    continue;
+                }
                 if (value->kind != TemplateValue::Kind::Scalar || !field->set(component, value->scalar)) {
                     return Fail(here + ": the value does not fit a field of type " + std::string(ToString(field->type)));
                 }
