@@ -41,6 +41,13 @@ public:
 
 class NotMadeByName : public engine::Component {};
 
+// Hears about several objects at once.
+class Hover : public engine::Behaviour {
+public:
+    std::vector<Handle<SceneObject>> heard;
+    void OnHover(std::vector<Handle<SceneObject>> objects) { heard = std::move(objects); }
+};
+
 class CopyTest : public hub::test::PlayerFixture {
 protected:
     static void SetUpTestSuite() {
@@ -52,6 +59,7 @@ protected:
             .Field("peers", &Linker::peers);
         engine::TypeRegistry::Register<Counter, engine::Behaviour>("TestCounter");
         engine::TypeRegistry::Register<NotMadeByName, engine::Component>("TestNotMadeByName").NoFactory();
+        engine::TypeRegistry::Register<Hover, engine::Behaviour>("TestHover").Method("OnHover", &Hover::OnHover);
     }
 
     // root { a { leaf }, b }, and an object outside the tree.
@@ -158,6 +166,22 @@ TEST_F(CopyTest, AnInactiveOriginalGivesAnInactiveCopyWhoseBehavioursWaitForActi
     EXPECT_EQ(copy.GetComponent<Linker>()->speedAtCreate, "");
     copy.SetActive(true);
     EXPECT_EQ(copy.GetComponent<Linker>()->speedAtCreate, "3");
+}
+
+TEST_F(CopyTest, MessagesCarryListsOfObjectsAndRefuseListsThatDoNotFit) {
+    auto& hover = root.AddComponent<Hover>();
+    const engine::ObjectRefList refs{{a.GetInstanceId()}, {engine::kNoInstance}, {b.GetInstanceId()}};
+    EXPECT_EQ(root.SendMessage("OnHover", engine::Value(refs)), 1);
+    ASSERT_EQ(hover.heard.size(), 3u);
+    EXPECT_EQ(hover.heard[0].Get(), &a);
+    EXPECT_EQ(hover.heard[2].Get(), &b);
+    EXPECT_EQ(engine::Value(refs).ToText(), "[object#" + std::to_string(a.GetInstanceId()) + ", object#0, object#" +
+                                                std::to_string(b.GetInstanceId()) + "]");
+    // A component where an object is expected does not fit; the method is not called.
+    hover.heard.clear();
+    root.SendMessage("OnHover", engine::Value(engine::ObjectRefList{{hover.GetInstanceId()}}));
+    EXPECT_TRUE(hover.heard.empty());
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "does not fit the method"));
 }
 
 TEST_F(CopyTest, DestroyAfterADelayWaitsForScaledTime) {
