@@ -20,7 +20,7 @@ struct Notice {
 struct NoticeState {
     std::mutex mutex;
     std::vector<Notice> queued;
-    std::thread::id mainThread = std::this_thread::get_id();
+    std::thread::id mainThread;  // none until a player claims it: notices wait for it
     Event<const std::string&, const std::string&> unhandled;
     Event<> lowMemory;
 };
@@ -33,7 +33,7 @@ NoticeState& State() {
 bool OnMainThread() {
     auto& state = State();
     std::lock_guard lock(state.mutex);
-    return state.mainThread == std::this_thread::get_id();
+    return state.mainThread != std::thread::id() && state.mainThread == std::this_thread::get_id();
 }
 
 // A failing listener must not keep the others from hearing the notice.
