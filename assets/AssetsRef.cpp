@@ -118,4 +118,23 @@ void AssetsRef::CollectReferences(std::vector<engine::InstanceId>& into) const {
     AddIds(uobjects, into);
 }
 
+namespace {
+
+template <class T>
+void RemapAll(std::vector<engine::Handle<T>>& handles, const engine::CopyMap& map) {
+    for (auto& handle : handles) {
+        if (auto it = map.find(handle.Id()); it != map.end()) handle = engine::Handle<T>(it->second);
+    }
+}
+
+}  // namespace
+
+AssetsRef AssetsRef::CopyOf(const AssetsRef& original, const engine::CopyMap& map) {
+    AssetsRef copy = original;
+    RemapAll(copy.luaComps, map);
+    RemapAll(copy.gameObjects, map);
+    RemapAll(copy.uobjects, map);
+    return copy;
+}
+
 }  // namespace hub

@@ -37,6 +37,9 @@ struct AssetsRef {
 
     // Every object the lists refer to, for the unused-asset sweep of the component holding them.
     void CollectReferences(std::vector<engine::InstanceId>& into) const;
+    // The record of a copy (engine::ObjectCopy): the original's lists, each reference into the
+    // copied subtree turned into its copy.
+    static AssetsRef CopyOf(const AssetsRef& original, const engine::CopyMap& map);
 };
 
 }  // namespace hub

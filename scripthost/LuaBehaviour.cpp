@@ -23,6 +23,11 @@ engine::lua::LuaState* LuaBehaviour::RuntimeIfAny() {
     return LuaManager::RuntimeExists() ? LuaManager::Instance()->Lua() : nullptr;
 }
 
+void LuaBehaviour::OnCopied(const engine::Component& original, const engine::CopyMap& map) {
+    const auto& source = static_cast<const LuaBehaviour&>(original);
+    if (source.assetsRef) assetsRef = std::make_shared<AssetsRef>(AssetsRef::CopyOf(*source.assetsRef, map));
+}
+
 void LuaBehaviour::CollectReferences(std::vector<engine::InstanceId>& into) const {
     Behaviour::CollectReferences(into);
     if (assetsRef) assetsRef->CollectReferences(into);

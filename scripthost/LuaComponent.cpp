@@ -9,6 +9,11 @@ namespace hub {
 
 bool LuaComponent::Bound() const { return !_name.empty() && _table.IsValid() && LuaManager::RuntimeExists(); }
 
+void LuaComponent::OnCopied(const engine::Component& original, const engine::CopyMap& map) {
+    const auto& source = static_cast<const LuaComponent&>(original);
+    if (source.assetsRef) assetsRef = std::make_shared<AssetsRef>(AssetsRef::CopyOf(*source.assetsRef, map));
+}
+
 void LuaComponent::CollectReferences(std::vector<engine::InstanceId>& into) const {
     Behaviour::CollectReferences(into);
     if (assetsRef) assetsRef->CollectReferences(into);

@@ -54,6 +54,8 @@ public:
 
     // What its assetsRef lists stays alive while it does: reflection does not see that field.
     void CollectReferences(std::vector<engine::InstanceId>& into) const override;
+    // A copy gets its own assetsRef lists, remapped into the copied subtree.
+    void OnCopied(const engine::Component& original, const engine::CopyMap& map) override;
 
     void OnCreate() override;
     void OnEnabled() override;

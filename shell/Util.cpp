@@ -1,6 +1,7 @@
 #include "shell/Util.hpp"
 
 #include "engine/core/Application.hpp"
+#include "engine/core/DebugLines.hpp"
 #include "engine/core/GuardedCall.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -362,6 +363,15 @@ void Util::LogError(std::string_view text) { engine::Log::Error(text); }
 std::map<std::string, std::string>& Util::EventParameters() {
     static std::map<std::string, std::string> parameters;
     return parameters;
+}
+
+void Util::DrawRay(const engine::Vector3& start, const engine::Vector3& direction, const engine::Color& colour,
+                   float duration) {
+    engine::DebugLines::DrawRay(start, direction, colour, duration);
+}
+
+void Util::DrawLine(const engine::Vector3& start, const engine::Vector3& end, const engine::Color& colour, float duration) {
+    engine::DebugLines::DrawLine(start, end, colour, duration);
 }
 
 }  // namespace hub

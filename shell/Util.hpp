@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/math/Color.hpp"
+#include "engine/math/Vector3.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -120,6 +121,12 @@ public:
     static void Log(std::string_view text, std::string_view colour);
     static void LogWarning(std::string_view text);
     static void LogError(std::string_view text);
+    // Debug lines in a colour for a duration in seconds (0: this frame), recorded by the engine
+    // (engine::DebugLines) for the drawing back-end and for tests.
+    static void DrawRay(const engine::Vector3& start, const engine::Vector3& direction,
+                        const engine::Color& colour = engine::Color::white, float duration = 0.0f);
+    static void DrawLine(const engine::Vector3& start, const engine::Vector3& end,
+                         const engine::Color& colour = engine::Color::white, float duration = 0.0f);
 
     // Analytics and device calls (defined with the native bridge).
     static void SendEventMap(std::string_view eventName, const std::map<std::string, std::string>* table);

@@ -27,6 +27,22 @@ double ParseSeconds(std::string_view option, std::string_view text) {
     return value;
 }
 
+// "1280x720": two whole numbers of at least 1 around an "x".
+void ParseScreen(ShellOptions& options, std::string_view option, std::string_view text) {
+    const auto x = text.find('x');
+    int width = 0;
+    int height = 0;
+    const auto readPart = [](std::string_view part, int& into) {
+        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), into);
+        return !part.empty() && error == std::errc() && end == part.data() + part.size() && into > 0 && into <= 16384;
+    };
+    if (x == std::string_view::npos || !readPart(text.substr(0, x), width) || !readPart(text.substr(x + 1), height)) {
+        throw UsageError(std::string(option) + ": not a screen size such as 1280x720: " + std::string(text));
+    }
+    options.screenWidth = width;
+    options.screenHeight = height;
+}
+
 // File lists name paths relative to the server's root, appended to this address as they are.
 std::string ServerAddress(std::string_view option, std::string_view text) {
     if (text.empty()) throw UsageError(std::string(option) + " needs an address such as http://127.0.0.1:8080/");
@@ -63,6 +79,7 @@ const std::map<std::string_view, Setter>& ValueOptions() {
         {"--max-frames", [](ShellOptions& o, auto n, auto v) { o.maxFrames = ParseInt(n, v); }},
         {"--frames", [](ShellOptions& o, auto n, auto v) { o.maxFrames = ParseInt(n, v); }},
         {"--dt", [](ShellOptions& o, auto n, auto v) { o.dt = ParseSeconds(n, v); }},
+        {"--screen", [](ShellOptions& o, auto n, auto v) { ParseScreen(o, n, v); }},
     };
     return options;
 }
@@ -115,7 +132,8 @@ std::string_view ShellOptions::Help() {
            "  --server URL        one content server instead of the built-in list (a final \"/\" is added)\n"
            "  --frames N          stop after N frames (also --max-frames)\n"
            "  --dt S              seconds per frame on the virtual clock (default 1/60)\n"
-           "  --real-time         pace the frames by the wall clock\n"
+           "  --real-time         pace the frames by the wall clock, at the target frame rate when one is set\n"
+           "  --screen WxH        screen size in pixels (default 1280x720)\n"
            "  --log FILE          also write the log to FILE, each line with the frame and the player's time\n"
            "  --input FILE        replay the input session in FILE (JSON lines; see docs/scripting.md)\n"
            "  --strict            an error line ends the run with status 1 at the end of its frame\n"

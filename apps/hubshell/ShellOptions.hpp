@@ -32,6 +32,8 @@ struct ShellOptions {
     std::filesystem::path input;        // a recorded input session, replayed at its frames
     std::optional<int> maxFrames;
     double dt = 1.0 / 60.0;             // seconds per frame on the virtual clock
+    int screenWidth = 1280;             // --screen WxH: the screen size in pixels
+    int screenHeight = 720;
     bool realTime = false;              // pace frames by the wall clock
     bool strict = false;                // an error line ends the run with status 1
     bool noMain = false;                // exec: start the runtime without the content's main script

@@ -5,6 +5,7 @@
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
+#include "engine/core/Screen.hpp"
 #include "engine/core/StoredSettings.hpp"
 #include "engine/input/InputReplay.hpp"
 #include "engine/input/InputSystem.hpp"
@@ -63,6 +64,7 @@ ShellRuntime::ShellRuntime(ShellOptions options) : options_(std::move(options)) 
     if (!options_.input.empty()) LoadReplay();
     engine::Log::SetEcho(true);
     engine::Application::SetPlatform(*platform);
+    engine::Screen::SetSize(options_.screenWidth, options_.screenHeight);
     engine::lua::ScriptSandbox::SetUnsafeScripts(options_.unsafeScripts);
     SetUpFolders();
     engine::StoredSettings::Reload();
@@ -164,9 +166,20 @@ bool ShellRuntime::KnowsServer() const {
 void ShellRuntime::Step() {
     const auto started = std::chrono::steady_clock::now();
     if (requests_->RunningCount() + requests_->QueuedCount() > 0) requests_->WaitForActivity(std::chrono::milliseconds(5));
-    player_->Step(options_.dt);
+    double dt = options_.dt;
+    if (options_.realTime) {
+        // The real clock: a frame lasts what the wall clock says, paced to the target frame rate.
+        if (lastFrame_) dt = std::chrono::duration<double>(started - *lastFrame_).count();
+        lastFrame_ = started;
+    }
+    player_->Step(dt);
     ++frames_;
-    if (options_.realTime) std::this_thread::sleep_until(started + std::chrono::duration<double>(options_.dt));
+    if (options_.realTime) std::this_thread::sleep_until(started + std::chrono::duration<double>(FrameInterval()));
+}
+
+double ShellRuntime::FrameInterval() const {
+    const int rate = engine::Application::TargetFrameRate();
+    return rate > 0 ? 1.0 / rate : options_.dt;
 }
 
 std::optional<int> ShellRuntime::RunFrames(std::optional<int> maxFrames, const std::function<bool()>& until) {

@@ -5,6 +5,7 @@
 #include "apps/hubshell/ShellOptions.hpp"
 #include "engine/core/HookSlot.hpp"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,6 +48,9 @@ public:
     // --strict an error line was logged (1, at the end of that frame), `until` holds or the
     // frame limit is reached (nothing for the last two).
     std::optional<int> RunFrames(std::optional<int> maxFrames, const std::function<bool()>& until = {});
+    // Seconds between frame starts with --real-time: one over the target frame rate when one is
+    // set (engine::Application), else --dt.
+    double FrameInterval() const;
     // From now on SIGINT and SIGTERM end RunFrames at the next frame instead of the process.
     static void StopOnSignals();
 
@@ -69,6 +73,7 @@ private:
     std::unique_ptr<engine::native::sim::SimulatedDevice> device_;
     std::unique_ptr<engine::InputReplay> replay_;
     int frames_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> lastFrame_;
 };
 
 }  // namespace hub

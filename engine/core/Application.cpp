@@ -1,5 +1,7 @@
 #include "engine/core/Application.hpp"
 
+#include "engine/core/Player.hpp"
+
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
@@ -8,9 +10,17 @@ namespace engine {
 
 namespace {
 
+struct DeviceState {
+    bool playMode = true;
+    int targetFrameRate = -1;
+    InternetReachability reachability = InternetReachability::LocalNetwork;
+    std::string language = "English";
+};
+
 struct ApplicationState {
     Platform platform = Platform::Android;
     AppFolders folders = Application::DefaultFolders();
+    DeviceState device;
 };
 
 ApplicationState& State() {
@@ -28,6 +38,15 @@ std::string_view ToString(Platform platform) {
         case Platform::Desktop: return "desktop";
     }
     return "android";
+}
+
+std::string_view ToString(InternetReachability reachability) {
+    switch (reachability) {
+        case InternetReachability::None: return "none";
+        case InternetReachability::Carrier: return "carrier";
+        case InternetReachability::LocalNetwork: return "local network";
+    }
+    return "none";
 }
 
 std::optional<Platform> ParsePlatform(std::string_view name) {
@@ -68,5 +87,19 @@ AppFolders Application::DefaultFolders() {
         .androidPackage = {},
     };
 }
+
+bool Application::IsPlaying() { return State().device.playMode && Player::Exists(); }
+void Application::SetPlayMode(bool playing) { State().device.playMode = playing; }
+
+int Application::TargetFrameRate() { return State().device.targetFrameRate; }
+void Application::SetTargetFrameRate(int framesPerSecond) { State().device.targetFrameRate = framesPerSecond; }
+
+InternetReachability Application::Reachability() { return State().device.reachability; }
+void Application::SetReachability(InternetReachability reachability) { State().device.reachability = reachability; }
+
+const std::string& Application::SystemLanguage() { return State().device.language; }
+void Application::SetSystemLanguage(std::string language) { State().device.language = std::move(language); }
+
+void Application::ResetDeviceState() { State().device = DeviceState{}; }
 
 }  // namespace engine

@@ -16,8 +16,13 @@ const TypeInfo* Component::GetTypeInfo() const { return TypeRegistry::Find(std::
 void Component::CollectReferences(std::vector<InstanceId>& into) const {
     for (const TypeInfo* type = GetTypeInfo(); type; type = type->base) {
         for (const auto& field : type->fields) {
-            if (field.type != ValueType::Object && field.type != ValueType::Nil) continue;
-            if (auto ref = field.get(*this).AsObject()) into.push_back(ref->id);
+            if (field.type != ValueType::Object && field.type != ValueType::Nil && field.type != ValueType::ObjectList) continue;
+            const Value value = field.get(*this);
+            if (auto ref = value.AsObject()) into.push_back(ref->id);
+            if (value.Type() == ValueType::ObjectList) {
+                const ObjectRefList refs = *value.AsObjectList();
+                for (const auto& item : refs) into.push_back(item.id);
+            }
         }
     }
 }

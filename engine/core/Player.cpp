@@ -1,6 +1,8 @@
 #include "engine/core/Player.hpp"
 
+#include "engine/core/ApplicationNotices.hpp"
 #include "engine/core/Behaviour.hpp"
+#include "engine/core/DebugLines.hpp"
 #include "engine/core/GuardedCall.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/ProcessStores.hpp"
@@ -33,6 +35,7 @@ std::vector<SceneObject*> Subtree(SceneObject& root) {
 Player::Player() : scenes_(std::make_unique<SceneManager>()), hooks_(std::make_shared<FrameHooks>()) {
     if (g_current) throw std::logic_error("only one Player may exist at a time");
     g_current = this;
+    ApplicationNotices::ClaimMainThread();
 }
 
 Player::~Player() {
@@ -41,6 +44,8 @@ Player::~Player() {
     routines_.StopAll();
     scenes_.reset();
     g_current = nullptr;
+    ApplicationNotices::Reset();
+    DebugLines::Clear();
     // Nothing in a scene uses an asset any more, and what the player owns is still here.
     ProcessStores::ReleaseAll();
 }
@@ -64,6 +69,7 @@ void Player::ForEachRunningBehaviour(Fn step) {
 
 void Player::Step(double dt) {
     AdvanceClock(dt);
+    ApplicationNotices::DeliverPending();
     RunHooks(FramePhase::Messages);
     RunHooks(FramePhase::Input);
     RunFixedSteps();
@@ -75,6 +81,8 @@ void Player::Step(double dt) {
     RunHooks(FramePhase::Layout);
     RunHooks(FramePhase::Draw);
     routines_.RunEndOfFrame(clock_);
+    DebugLines::Expire(clock_.time);
+    QueueDueDestroys();
     FlushDestroyQueue();
     scenes_->ProcessPendingLoads();
     FlushDestroyQueue();
@@ -151,6 +159,37 @@ void Player::Destroy(Component& component) {
     destroyQueue_.push_back(component.GetInstanceId());
 }
 
+void Player::Destroy(SceneObject& object, double delaySeconds) { DestroyLater(object, delaySeconds); }
+void Player::Destroy(Component& component, double delaySeconds) { DestroyLater(component, delaySeconds); }
+
+void Player::DestroyLater(Object& object, double delaySeconds) {
+    if (!(delaySeconds > 0.0)) {
+        if (auto* sceneObject = dynamic_cast<SceneObject*>(&object)) return Destroy(*sceneObject);
+        if (auto* component = dynamic_cast<Component*>(&object)) return Destroy(*component);
+        return;
+    }
+    timedDestroys_.push_back(TimedDestroy{object.GetInstanceId(), clock_.time + delaySeconds});
+}
+
+void Player::QueueDueDestroys() {
+    // A hair of tolerance: 30 frames of 1/60 s should reach a delay of 0.5 s.
+    const double now = clock_.time + 1e-9;
+    std::vector<InstanceId> due;
+    std::erase_if(timedDestroys_, [&](const TimedDestroy& timed) {
+        if (timed.due > now) return false;
+        due.push_back(timed.id);
+        return true;
+    });
+    for (auto id : due) {
+        Object* object = ObjectRegistry::Find(id);
+        if (auto* sceneObject = dynamic_cast<SceneObject*>(object)) {
+            Destroy(*sceneObject);
+        } else if (auto* component = dynamic_cast<Component*>(object)) {
+            Destroy(*component);
+        }
+    }
+}
+
 void Player::DestroyImmediate(SceneObject& object) {
     if (object.beingDestroyed_) return;
     auto tree = Subtree(object);
@@ -225,6 +264,8 @@ void Player::QueueStart(Behaviour& behaviour) { pendingStarts_.push_back(behavio
 
 void Destroy(SceneObject& object) { Player::Current().Destroy(object); }
 void Destroy(Component& component) { Player::Current().Destroy(component); }
+void Destroy(SceneObject& object, double delaySeconds) { Player::Current().Destroy(object, delaySeconds); }
+void Destroy(Component& component, double delaySeconds) { Player::Current().Destroy(component, delaySeconds); }
 void DestroyImmediate(SceneObject& object) { Player::Current().DestroyImmediate(object); }
 void DestroyImmediate(Component& component) { Player::Current().DestroyImmediate(component); }
 void KeepAcrossScenes(SceneObject& object) { Player::Current().Scenes().KeepAcrossScenes(object); }

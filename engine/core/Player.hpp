@@ -47,6 +47,9 @@ public:
     // Deferred: the object lives until the end of the frame.
     void Destroy(SceneObject& object);
     void Destroy(Component& component);
+    // Deferred until `delaySeconds` of scaled time have passed, then at the end of that frame.
+    void Destroy(SceneObject& object, double delaySeconds);
+    void Destroy(Component& component, double delaySeconds);
     void DestroyImmediate(SceneObject& object);
     void DestroyImmediate(Component& component);
 
@@ -72,6 +75,8 @@ private:
     template <class Fn>
     void ForEachRunningBehaviour(Fn step);
     void FlushDestroyQueue();
+    void QueueDueDestroys();
+    void DestroyLater(Object& object, double delaySeconds);
     void CompactBehaviours();
 
     FrameClock clock_;
@@ -82,6 +87,11 @@ private:
     bool behaviourRemoved_ = false;       // whether there is a null slot to compact
     std::vector<InstanceId> pendingStarts_;
     std::vector<InstanceId> destroyQueue_;
+    struct TimedDestroy {
+        InstanceId id;
+        double due;  // on the scaled clock
+    };
+    std::vector<TimedDestroy> timedDestroys_;
     std::shared_ptr<FrameHooks> hooks_;  // shared only so that slots can tell it is gone
     std::optional<int> quitCode_;
 };
@@ -89,6 +99,8 @@ private:
 // Shorthands on the current player.
 void Destroy(SceneObject& object);
 void Destroy(Component& component);
+void Destroy(SceneObject& object, double delaySeconds);
+void Destroy(Component& component, double delaySeconds);
 void DestroyImmediate(SceneObject& object);
 void DestroyImmediate(Component& component);
 void KeepAcrossScenes(SceneObject& object);

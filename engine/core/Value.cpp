@@ -12,6 +12,7 @@ std::string_view ToString(ValueType type) {
         case ValueType::Float: return "float";
         case ValueType::String: return "string";
         case ValueType::Object: return "object";
+        case ValueType::ObjectList: return "object list";
     }
     return "nil";
 }
@@ -49,6 +50,12 @@ std::optional<ObjectRef> Value::AsObject() const {
     return std::nullopt;
 }
 
+std::optional<ObjectRefList> Value::AsObjectList() const {
+    if (auto* value = std::get_if<ObjectRefList>(&data_)) return *value;
+    if (IsNil()) return ObjectRefList{};
+    return std::nullopt;
+}
+
 std::string Value::ToText() const {
     switch (Type()) {
         case ValueType::Nil: return "nil";
@@ -57,6 +64,14 @@ std::string Value::ToText() const {
         case ValueType::Float: return std::to_string(std::get<double>(data_));
         case ValueType::String: return std::get<std::string>(data_);
         case ValueType::Object: return "object#" + std::to_string(std::get<ObjectRef>(data_).id);
+        case ValueType::ObjectList: {
+            std::string text = "[";
+            for (const auto& ref : std::get<ObjectRefList>(data_)) {
+                if (text.size() > 1) text += ", ";
+                text += "object#" + std::to_string(ref.id);
+            }
+            return text + "]";
+        }
     }
     return "nil";
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -16,7 +17,11 @@ struct ObjectRef {
     friend bool operator==(const ObjectRef&, const ObjectRef&) = default;
 };
 
-enum class ValueType { Nil, Bool, Int, Float, String, Object };
+// A list of object references, for messages and fields that carry several objects (the
+// colliders a drag hovers over, the bodies below an object).
+using ObjectRefList = std::vector<ObjectRef>;
+
+enum class ValueType { Nil, Bool, Int, Float, String, Object, ObjectList };
 
 std::string_view ToString(ValueType type);
 
@@ -33,6 +38,7 @@ public:
     Value(std::string_view value) : data_(std::string(value)) {}         // NOLINT
     Value(const char* value) : data_(std::string(value)) {}              // NOLINT
     Value(ObjectRef value) : data_(value) {}                             // NOLINT
+    Value(ObjectRefList value) : data_(std::move(value)) {}              // NOLINT
 
     ValueType Type() const { return static_cast<ValueType>(data_.index()); }
     bool IsNil() const { return Type() == ValueType::Nil; }
@@ -43,6 +49,8 @@ public:
     std::optional<double> AsFloat() const;
     std::optional<std::string> AsString() const;
     std::optional<ObjectRef> AsObject() const;
+    // Nil reads as an empty list.
+    std::optional<ObjectRefList> AsObjectList() const;
 
     // Human-readable form for logs.
     std::string ToText() const;
@@ -50,7 +58,7 @@ public:
     friend bool operator==(const Value&, const Value&) = default;
 
 private:
-    std::variant<std::monostate, bool, std::int64_t, double, std::string, ObjectRef> data_;
+    std::variant<std::monostate, bool, std::int64_t, double, std::string, ObjectRef, ObjectRefList> data_;
 };
 
 }  // namespace engine

@@ -85,6 +85,13 @@ struct ValueTraits<ObjectRef> {
 };
 
 template <>
+struct ValueTraits<ObjectRefList> {
+    static constexpr ValueType type = ValueType::ObjectList;
+    static Value To(const ObjectRefList& v) { return Value(v); }
+    static std::optional<ObjectRefList> From(const Value& v) { return v.AsObjectList(); }
+};
+
+template <>
 struct ValueTraits<Value> {
     static constexpr ValueType type = ValueType::Nil;  // any
     static Value To(const Value& v) { return v; }

@@ -253,6 +253,7 @@ int LuaValue::Type() const {
         case engine::ValueType::Float: return LUA_TNUMBER;
         case engine::ValueType::String: return LUA_TSTRING;
         case engine::ValueType::Object: return LUA_TUSERDATA;
+        case engine::ValueType::ObjectList: return LUA_TTABLE;
     }
     return LUA_TNIL;
 }

@@ -237,6 +237,16 @@ int Pusher<engine::Value>::Push(lua_State* L, const engine::Value& v) {
         case engine::ValueType::Object:
             PushObject(L, engine::ObjectRegistry::Find(v.AsObject()->id), ClassOf<engine::Object>());
             break;
+        case engine::ValueType::ObjectList: {
+            // An array of the objects, 1-based; a dead reference is nil in its place.
+            const auto refs = *v.AsObjectList();
+            lua_createtable(L, static_cast<int>(refs.size()), 0);
+            for (std::size_t i = 0; i < refs.size(); ++i) {
+                PushObject(L, engine::ObjectRegistry::Find(refs[i].id), ClassOf<engine::Object>());
+                lua_rawseti(L, -2, static_cast<int>(i + 1));
+            }
+            break;
+        }
     }
     return 1;
 }

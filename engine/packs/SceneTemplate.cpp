@@ -11,7 +11,9 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace engine {
 
@@ -38,7 +40,7 @@ class Builder {
 public:
     explicit Builder(std::string_view templateName) : prefix_("template \"" + std::string(templateName) + "\": ") {}
 
-    SceneObject* Build(const TemplateNode& root, Transform* parent) {
+    SceneObject* Build(const TemplateNode& root, Transform* parent, const std::optional<std::pair<Vector3, Quaternion>>& pose) {
         SceneObject& object = SceneObject::Create(root.name);
         // Inactive while it is put together; switched on at the end.
         object.SetActive(false);
@@ -46,6 +48,10 @@ public:
         if (!CreateTree(root, object, nullptr) || !AssignTree(root)) {
             DestroyImmediate(object);
             return nullptr;
+        }
+        if (pose) {
+            object.GetTransform().SetPosition(pose->first);
+            object.GetTransform().SetRotation(pose->second);
         }
         object.SetActive(root.active);
         return &object;
@@ -152,6 +158,16 @@ private:
         }
     }
 
+    // Resolved array items as a list of references; an unresolved item is a null reference.
+    static ObjectRefList References(const TemplateValue& array) {
+        ObjectRefList refs;
+        for (const auto& item : array.items) {
+            auto ref = item.kind == TemplateValue::Kind::Scalar ? item.scalar.AsObject() : std::nullopt;
+            refs.push_back(ref.value_or(ObjectRef{}));
+        }
+        return refs;
+    }
+
     bool AssignTree(const TemplateNode& node) {
         const Made& made = made_[next_++];
         path_.push_back(node.name);
@@ -175,6 +191,12 @@ private:
                 const FieldInfo* field = info ? info->FindField(fieldName) : nullptr;
                 if (!field) return Fail(here() + ": unknown field");
                 if (value->kind == TemplateValue::Kind::Nil) continue;
+                if (field->type == ValueType::ObjectList && value->kind == TemplateValue::Kind::Array) {
+                    if (!field->set(component, Value(References(*value)))) {
+                        return Fail(here() + ": the objects do not fit the field's list");
+                    }
+                    continue;
+                }
                 if (value->kind != TemplateValue::Kind::Scalar || !field->set(component, value->scalar)) {
                     return Fail(here() + ": the value does not fit a field of type " + std::string(ToString(field->type)));
                 }
@@ -250,7 +272,14 @@ void SceneTemplate::CollectReferences(std::vector<InstanceId>& into) const { Col
 
 SceneObject* SceneTemplate::Instantiate(Transform* parent) const {
     Builder builder(Name());
-    SceneObject* root = builder.Build(definition_.root, parent);
+    SceneObject* root = builder.Build(definition_.root, parent, std::nullopt);
+    if (!root) Log::Error(builder.Error());
+    return root;
+}
+
+SceneObject* SceneTemplate::Instantiate(const Vector3& position, const Quaternion& rotation, Transform* parent) const {
+    Builder builder(Name());
+    SceneObject* root = builder.Build(definition_.root, parent, std::make_pair(position, rotation));
     if (!root) Log::Error(builder.Error());
     return root;
 }

@@ -2,6 +2,8 @@
 
 #include "engine/assets/AssetObject.hpp"
 #include "engine/packs/PackAssetTypes.hpp"
+#include "engine/math/Quaternion.hpp"
+#include "engine/math/Vector3.hpp"
 #include "engine/packs/TemplateDefinition.hpp"
 
 #include <string>
@@ -32,6 +34,8 @@ public:
     // template, the object and the field, when a type or field is unknown or a value does not
     // fit; nothing of the tree is left behind then.
     SceneObject* Instantiate(Transform* parent = nullptr) const;
+    // The same at a world position and rotation (set before the tree is switched on).
+    SceneObject* Instantiate(const Vector3& position, const Quaternion& rotation, Transform* parent = nullptr) const;
 
 private:
     TemplateDefinition definition_;

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -284,8 +285,19 @@ std::string KindName(const TemplateValue& value) {
     return "?";
 }
 
+bool IsReference(const TemplateValue& value) {
+    using Kind = TemplateValue::Kind;
+    return value.kind == Kind::Nil || value.kind == Kind::AssetRef || value.kind == Kind::ObjectPath ||
+           (value.kind == Kind::Scalar && value.scalar.Type() == ValueType::Object);
+}
+
 bool Fits(const TemplateValue& value, ValueType fieldType) {
     using Kind = TemplateValue::Kind;
+    if (fieldType == ValueType::ObjectList) {
+        // An array of references (null items allowed), or null for an empty list.
+        if (value.kind == Kind::Nil) return true;
+        return value.kind == Kind::Array && std::all_of(value.items.begin(), value.items.end(), IsReference);
+    }
     if (value.kind == Kind::Array || value.kind == Kind::Record) return false;
     if (fieldType == ValueType::Nil) return true;  // the field takes any value
     if (fieldType == ValueType::Object) {

@@ -196,6 +196,10 @@ TEST(PlayerCommandLine, VersionAndBadCommandLines) {
         {{"run", "--frames", "1", "--content", "/no/such/content"}, "content folder /no/such/content does not exist"},
         {{"run", "--frames", "1", "--no-main"}, "--no-main belongs to exec"},
         {{"run", "--frames", "1", "--server", ""}, "--server needs an address"},
+        {{"run", "--frames", "1", "--screen", "1280"}, "--screen: not a screen size such as 1280x720: 1280"},
+        {{"run", "--frames", "1", "--screen", "0x720"}, "--screen: not a screen size"},
+        {{"run", "--frames", "1", "--screen", "1280x-5"}, "--screen: not a screen size"},
+        {{"run", "--frames", "1", "--screen", "wide"}, "--screen: not a screen size"},
         {{"run", "--frames", "1", "--log", "/no/such/folder/run.log"}, "--log /no/such/folder/run.log: cannot be written"},
     };
     for (const Case& c : cases) {

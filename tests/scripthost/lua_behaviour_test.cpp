@@ -2,6 +2,9 @@
 
 #include "scripthost/LuaBehaviour.hpp"
 
+#include "engine/core/ObjectCopy.hpp"
+#include "engine/core/Transform.hpp"
+
 namespace {
 
 using engine::LogType;
@@ -111,6 +114,33 @@ TEST_F(Behaviour, EnablingWithoutARuntimeStartsOneWhileDisablingAndDestroyingCal
     engine::Destroy(behaviour.GetSceneObject());
     Frames(1);
     EXPECT_FALSE(LuaManager::IsInited());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Behaviour, ACopyRunsTheSameModuleWithItsOwnRemappedReferences) {
+    auto& original = Attach<LuaBehaviour>("UI/Panel", true, "panel");
+    auto& child = engine::SceneObject::Create("child");
+    child.GetTransform().SetParent(&original.GetTransform());
+    auto& outside = engine::SceneObject::Create("outside");
+    original.assetsRef->gameObjects = {&child, &outside};
+    original.assetsRef->values = {"kept"};
+    Frames(1);
+
+    engine::SceneObject& copy = engine::Instantiate(original.GetSceneObject());
+    auto* copied = copy.GetComponent<LuaBehaviour>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->luaPath, "UI/Panel");
+    ASSERT_NE(copied->assetsRef, original.assetsRef);
+    ASSERT_EQ(copied->assetsRef->gameObjects.size(), 2u);
+    EXPECT_EQ(copied->assetsRef->gameObjects[0].Get(), &copy.GetTransform().Find("child")->GetSceneObject());
+    EXPECT_EQ(copied->assetsRef->gameObjects[1].Get(), &outside);
+    EXPECT_EQ(copied->assetsRef->values, std::vector<std::string>{"kept"});
+    EXPECT_EQ(original.assetsRef->gameObjects[0].Get(), &child);
+    Frames(1);
+    EXPECT_EQ(Calls(), "Awake panel true,OnEnable,Start,Awake panel (copy) true,OnEnable,Start");
 }
 
 }  // namespace

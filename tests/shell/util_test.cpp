@@ -1,4 +1,5 @@
 #include "engine/core/Behaviour.hpp"
+#include "engine/core/DebugLines.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/core/TypeRegistry.hpp"
@@ -308,6 +309,27 @@ TEST_F(UtilEvents, ClearEventsEmptiesOneEventAndClearAllEventsEveryOne) {
     EXPECT_TRUE(log.Contains(engine::LogType::Error, "ClearEvents: UtilTestEmitter of emitter has no event 'speed'"));
     Util::ClearAllEvents(nullptr);
     EXPECT_TRUE(log.Contains(engine::LogType::Error, "ClearAllEvents: no target"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UtilTest, DebugRaysAndLinesStayForTheirDurationOnTheScaledClock) {
+    const auto& lines = engine::DebugLines::Lines();
+    Util::DrawRay({1, 0, 0}, {0, 2, 0}, engine::Color(1, 0, 0), 0.5f);
+    Util::DrawLine({0, 0, 0}, {3, 0, 0});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].end, (engine::Vector3{1, 2, 0}));  // a ray ends at start + direction
+    EXPECT_EQ(lines[0].color, engine::Color(1, 0, 0));
+    EXPECT_EQ(lines[1].color, engine::Color::white);
+    Frames(1);  // a line without a duration lasts the frame it was drawn in
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].start, (engine::Vector3{1, 0, 0}));
+    Frames(28);  // 29/60 s
+    EXPECT_EQ(lines.size(), 1u);
+    Frames(1);  // 0.5 s
+    EXPECT_TRUE(lines.empty());
 }
 
 }  // namespace

@@ -224,6 +224,14 @@ void ReadSections(const json& root, const std::filesystem::path& baseDir, Device
         r.Real("density_scale", p.densityScale);
         r.Integer("free_space", p.freeSpace);
         r.Integer("asset_file_count", p.assetFileCount);
+        r.Text("language", p.language);
+        r.Text("graphics_interface", p.graphicsInterface);
+        r.Text("graphics_vendor", p.graphicsVendor);
+        r.Integer("graphics_vendor_id", p.graphicsVendorId);
+        r.Integer("graphics_memory_mb", p.graphicsMemoryMB);
+        r.Integer("system_memory_mb", p.systemMemoryMB);
+        r.Integer("processor_count", p.processorCount);
+        r.TextList("quality_levels", p.qualityLevelNames);
     }
     if (const json* user = reader.Object("user")) {
         ObjectReader r(*user, "user", problems);

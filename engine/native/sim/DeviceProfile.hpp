@@ -55,7 +55,16 @@ struct DeviceProfile {
     std::string contactUsUrl;
 
     bool tablet = false;
-    float densityScale = 2.0f;
+    float densityScale = 2.0f;  // the screen's dpi is 160 times this
+    std::string language = "English";
+    // The hardware the engine reports (engine::DeviceFacts).
+    std::string graphicsInterface = "OpenGLES3";
+    std::string graphicsVendor = "ARM";
+    int graphicsVendorId = 5045;
+    int graphicsMemoryMB = 2048;
+    int systemMemoryMB = 4096;
+    int processorCount = 8;
+    std::vector<std::string> qualityLevelNames{"Very Low", "Low", "Medium", "High", "Very High", "Ultra"};
     int freeSpace = 4096;
     int assetFileCount = 0;
 

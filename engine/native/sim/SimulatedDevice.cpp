@@ -1,5 +1,8 @@
 #include "engine/native/sim/SimulatedDevice.hpp"
 
+#include "engine/core/Application.hpp"
+#include "engine/core/DeviceFacts.hpp"
+#include "engine/core/Screen.hpp"
 #include "engine/native/Journal.hpp"
 #include "engine/native/sim/SimActivity.hpp"
 #include "engine/native/sim/SimAdvertising.hpp"
@@ -39,9 +42,33 @@ SimulatedDevice::SimulatedDevice(DeviceProfile profile)
         runtime_.InjectFailure(failure.className, failure.method, failure.message, failure.times);
     }
     ticker_ = runtime_.AddTicker([this](const FrameClock& clock) { scheduler_.Tick(clock); });
+    ApplyToEngine();
 }
 
-SimulatedDevice::~SimulatedDevice() { runtime_.RemoveTicker(ticker_); }
+SimulatedDevice::~SimulatedDevice() {
+    runtime_.RemoveTicker(ticker_);
+    Application::ResetDeviceState();
+    DeviceFacts::Reset();
+    Screen::SetDpi(Screen::kDefaultDpi);
+}
+
+void SimulatedDevice::ApplyToEngine() const {
+    const auto reachability = !profile_.networkReachable ? InternetReachability::None
+                              : profile_.wifi            ? InternetReachability::LocalNetwork
+                                                         : InternetReachability::Carrier;
+    Application::SetReachability(reachability);
+    Application::SetSystemLanguage(profile_.language);
+    Screen::SetDpi(160.0f * profile_.densityScale);
+    DeviceFacts::Set(DeviceFacts{
+        .graphicsInterface = profile_.graphicsInterface,
+        .graphicsVendor = profile_.graphicsVendor,
+        .graphicsVendorId = profile_.graphicsVendorId,
+        .graphicsMemoryMB = profile_.graphicsMemoryMB,
+        .systemMemoryMB = profile_.systemMemoryMB,
+        .processorCount = profile_.processorCount,
+        .qualityLevelNames = profile_.qualityLevelNames,
+    });
+}
 
 bool SimulatedDevice::OpenJournalFile(const std::filesystem::path& path) { return runtime_.GetJournal().OpenFile(path); }
 

@@ -44,7 +44,12 @@ public:
     bool OpenJournalFile(const std::filesystem::path& path);
     bool OpenAnalyticsFile(const std::filesystem::path& path);
 
-    // Network state as the device sees it (the host may feed it to the engine).
+    // Hands the engine what the profile says of the device: internet reachability, system
+    // language, screen density and the hardware facts. The constructor does it once; the
+    // destructor puts the engine's defaults back.
+    void ApplyToEngine() const;
+
+    // Network state as the device sees it.
     bool NetworkReachable() const { return profile_.networkReachable; }
     bool IsWifi() const { return profile_.wifi; }
     // Answers scheduled but not yet sent.

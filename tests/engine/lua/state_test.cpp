@@ -1,6 +1,7 @@
 #include "tests/engine/lua/LuaFixture.hpp"
 
 #include "engine/core/Player.hpp"
+#include "engine/core/SceneObject.hpp"
 #include "engine/lua/Binder.hpp"
 #include "engine/lua/FileLoader.hpp"
 #include "engine/lua/ProtectedCall.hpp"
@@ -151,6 +152,19 @@ TEST_F(State, ModulesRegisteredOnFirstRequireAndBuiltinModulesAsAFallback) {
                                          {"Builtin.lua.bytes", "return {from = 'content'}"}}));
     ASSERT_TRUE(Run("from = require('Kit.Builtin').from"));
     EXPECT_EQ(Global<std::string>("from"), "content");
+}
+
+TEST_F(State, AListOfObjectsArrivesAsAnArrayWithNilForTheDead) {
+    ASSERT_TRUE(Run("function Names(list) return #list >= 1, list[1]:Name(), list[2] == nil, list[3]:Name() end"));
+    auto& a = engine::SceneObject::Create("a");
+    auto& b = engine::SceneObject::Create("b");
+    const engine::Value args[] = {engine::Value(engine::ObjectRefList{{a.GetInstanceId()}, {engine::kNoInstance}, {b.GetInstanceId()}})};
+    auto results = lua->CallFunction("Names", args);
+    ASSERT_TRUE(results);
+    ASSERT_EQ(results->size(), 4u);
+    EXPECT_EQ(*(*results)[1].Plain().AsString(), "a");
+    EXPECT_EQ(*(*results)[2].Plain().AsBool(), true);
+    EXPECT_EQ(*(*results)[3].Plain().AsString(), "b");
 }
 
 TEST_F(State, FunctionsAreFoundByDottedNameAndCalledWithResults) {

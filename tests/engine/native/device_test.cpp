@@ -1,3 +1,6 @@
+#include "engine/core/Application.hpp"
+#include "engine/core/DeviceFacts.hpp"
+#include "engine/core/Screen.hpp"
 #include "engine/native/Journal.hpp"
 #include "engine/native/NativeCalls.hpp"
 #include "engine/native/NativeError.hpp"
@@ -263,6 +266,46 @@ TEST_F(DeviceTest, JournalAndAnalyticsGoToTheirJsonLineFiles) {
 
     EXPECT_FALSE(device->OpenJournalFile(temp / "out" / "journal.jsonl" / "not-a-folder" / "x"));
     EXPECT_TRUE(log.Contains(engine::LogType::Error, "cannot write the native journal"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeviceTest, TheProfileSetsTheEnginesDeviceStateUntilTheDeviceGoes) {
+    struct Case {
+        const char* network;
+        engine::InternetReachability expected;
+    };
+    for (const Case& c : {Case{R"({"reachable": false, "wifi": true})", engine::InternetReachability::None},
+                          Case{R"({"reachable": true, "wifi": false})", engine::InternetReachability::Carrier},
+                          Case{R"({"reachable": true, "wifi": true})", engine::InternetReachability::LocalNetwork}}) {
+        Use(std::string(R"({"network": )") + c.network + "}");
+        EXPECT_EQ(engine::Application::Reachability(), c.expected) << c.network;
+    }
+    Use(R"({"device": {"language": "ChineseSimplified", "density_scale": 3.0, "graphics_interface": "Vulkan",
+                       "graphics_vendor": "Intel", "graphics_vendor_id": 32902, "graphics_memory_mb": 6000,
+                       "system_memory_mb": 7999, "processor_count": 4, "quality_levels": ["Low", "High"]}})");
+    EXPECT_EQ(engine::Application::SystemLanguage(), "ChineseSimplified");
+    EXPECT_EQ(engine::Screen::Dpi(), 480.0f);
+    const auto& facts = engine::DeviceFacts::Current();
+    EXPECT_EQ(facts.graphicsInterface, "Vulkan");
+    EXPECT_EQ(facts.graphicsVendor, "Intel");
+    EXPECT_EQ(facts.graphicsVendorId, 32902);
+    EXPECT_EQ(facts.graphicsMemoryMB, 6000);
+    EXPECT_EQ(facts.systemMemoryMB, 7999);
+    EXPECT_EQ(facts.processorCount, 4);
+    EXPECT_THAT(facts.qualityLevelNames, ::testing::ElementsAre("Low", "High"));
+
+    // A profile that says nothing of the hardware gives the defaults; so does no device at all.
+    Use("{}");
+    EXPECT_EQ(engine::DeviceFacts::Current().processorCount, engine::DeviceFacts{}.processorCount);
+    EXPECT_EQ(engine::Application::SystemLanguage(), "English");
+    Use(R"({"device": {"processor_count": 2, "language": "French"}})");
+    device.reset();
+    EXPECT_EQ(engine::DeviceFacts::Current().processorCount, engine::DeviceFacts{}.processorCount);
+    EXPECT_EQ(engine::Application::SystemLanguage(), "English");
+    EXPECT_EQ(engine::Screen::Dpi(), engine::Screen::kDefaultDpi);
 }
 
 }  // namespace

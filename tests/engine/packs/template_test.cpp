@@ -1,7 +1,10 @@
 #include "engine/assets/AssetStore.hpp"
+#include "engine/core/Behaviour.hpp"
+#include "engine/core/HandleField.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/Transform.hpp"
+#include "engine/core/TypeRegistry.hpp"
 #include "engine/packs/AssetPack.hpp"
 #include "engine/packs/SceneTemplate.hpp"
 #include "engine/packs/TemplateDefinition.hpp"
@@ -226,6 +229,46 @@ TEST_F(TemplateTest, InstanceGoesUnderTheGivenParent) {
     EXPECT_EQ(root->GetComponent<TemplateProbe>()->created, 0);
     parent.SetActive(true);
     EXPECT_EQ(root->GetComponent<TemplateProbe>()->created, 1);
+}
+
+// Holds a list of objects of its template.
+class ListProbe : public engine::Behaviour {
+public:
+    std::vector<engine::Handle<engine::SceneObject>> items;
+    std::size_t itemsAtCreate = 0;
+    engine::Vector3 positionAtCreate;
+    void OnCreate() override {
+        itemsAtCreate = items.size();
+        positionAtCreate = GetTransform().Position();
+    }
+};
+
+TEST_F(TemplateTest, ListsOfObjectReferencesAndAPoseAreInPlaceAtCreation) {
+    engine::TypeRegistry::Register<ListProbe, engine::Behaviour>("TemplateListProbe").Field("items", &ListProbe::items);
+    const std::string json = Template(R"({"name": "Rack", "position": [1, 1, 1],
+      "components": [{"type": "TemplateListProbe", "fields": {"items": [{"object": "A"}, null, {"object": ""}]}}],
+      "children": [{"name": "A"}]})");
+    std::string error;
+    auto definition = engine::ParseTemplate(json, "Rack", error);
+    ASSERT_TRUE(definition) << error;
+    EXPECT_TRUE(engine::CheckTemplate(*definition, "Rack").empty());
+    engine::SceneTemplate rack("Rack", *definition);
+
+    engine::SceneObject* root = rack.Instantiate(engine::Vector3{4, 5, 6}, engine::Quaternion::identity);
+    ASSERT_NE(root, nullptr);
+    auto* probe = root->GetComponent<ListProbe>();
+    EXPECT_EQ(probe->itemsAtCreate, 3u);
+    EXPECT_EQ(probe->positionAtCreate, (engine::Vector3{4, 5, 6}));
+    ASSERT_EQ(probe->items.size(), 3u);
+    EXPECT_EQ(probe->items[0].Get(), &root->GetTransform().Find("A")->GetSceneObject());
+    EXPECT_FALSE(probe->items[1].IsAlive());
+    EXPECT_EQ(probe->items[2].Get(), root);
+
+    // A list field takes nothing but references.
+    auto wrong = engine::ParseTemplate(Template(R"({"name": "Rack", "components": [{"type": "TemplateListProbe",
+      "fields": {"items": [1, 2]}}]})"), "Rack", error);
+    ASSERT_TRUE(wrong) << error;
+    EXPECT_FALSE(engine::CheckTemplate(*wrong, "Rack").empty());
 }
 
 }  // namespace
