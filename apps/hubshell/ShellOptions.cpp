@@ -40,6 +40,7 @@ const std::map<std::string_view, bool ShellOptions::*>& FlagOptions() {
         {"--real-time", &ShellOptions::realTime},
         {"--strict", &ShellOptions::strict},
         {"--no-main", &ShellOptions::noMain},
+        {"--audio", &ShellOptions::audio},
     };
     return flags;
 }
@@ -59,6 +60,10 @@ const std::map<std::string_view, Setter>& ValueOptions() {
         {"--analytics", [](ShellOptions& o, auto, auto v) { o.analytics = v; }},
         {"--server", [](ShellOptions& o, auto n, auto v) { o.server = ServerAddress(n, v); }},
         {"--log", [](ShellOptions& o, auto, auto v) { o.log = v; }},
+        {"--audio-out", [](ShellOptions& o, auto n, auto v) {
+             if (v.empty()) throw UsageError(std::string(n) + " needs a file name such as run.wav");
+             o.audioOut = v;
+         }},
         {"--max-frames", [](ShellOptions& o, auto n, auto v) { o.maxFrames = ParseInt(n, v); }},
         {"--frames", [](ShellOptions& o, auto n, auto v) { o.maxFrames = ParseInt(n, v); }},
         {"--dt", [](ShellOptions& o, auto n, auto v) { o.dt = ParseSeconds(n, v); }},
@@ -98,6 +103,7 @@ ShellOptions ShellOptions::Parse(std::span<char* const> args) {
         }
         setter->second(options, name, *value);
     }
+    if (options.audio && !options.audioOut.empty()) throw UsageError("--audio and --audio-out: choose one output");
     return options;
 }
 
@@ -116,6 +122,8 @@ std::string_view ShellOptions::Help() {
            "  --dt S              seconds per frame on the virtual clock (default 1/60)\n"
            "  --real-time         pace the frames by the wall clock\n"
            "  --log FILE          also write the log to FILE, each line with the frame and the player's time\n"
+           "  --audio             play the sound through the system's output (SDL2; default: a silent device)\n"
+           "  --audio-out FILE    write what would be heard to FILE, a 16-bit stereo WAV file\n"
            "  --strict            an error line ends the run with status 1 at the end of its frame\n"
            "  --no-main           exec: start the runtime without running \"Comm/Main.lua\" and Main\n"
            "  --unsafe-scripts    development only: scripts get the full io, os, ffi and native modules\n";

@@ -29,6 +29,8 @@ struct ShellOptions {
     std::filesystem::path analytics;    // analytics events as JSON lines
     std::string server;                 // one content server instead of the built-in ones; ends in "/"
     std::filesystem::path log;          // a copy of the log, each line with the frame and time
+    bool audio = false;                 // play through the system's sound output (SDL2)
+    std::filesystem::path audioOut;     // write what would be heard to this WAV file
     std::optional<int> maxFrames;
     double dt = 1.0 / 60.0;             // seconds per frame on the virtual clock
     bool realTime = false;              // pace frames by the wall clock

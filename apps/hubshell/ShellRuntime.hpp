@@ -53,6 +53,7 @@ private:
     void SetUpFolders();
     void ReadConfig();
     void StartDevice();
+    void StartAudio();
 
     std::optional<int> StrictEnd() const;
 
