@@ -6,7 +6,6 @@
 #include "engine/packs/AudioAsset.hpp"
 
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace engine {
@@ -29,12 +28,13 @@ std::unique_ptr<AudioClip> AudioClip::FromBytes(std::string name, std::span<cons
 }
 
 std::unique_ptr<AudioClip> AudioClip::FromFile(const std::string& path, std::string& problem, bool streamed) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    std::vector<char> chars(size > 0 ? static_cast<std::size_t>(size) : 0);
+    if (size < 0 || !in.seekg(0) || !in.read(chars.data(), static_cast<std::streamsize>(chars.size()))) {
         problem = path + ": cannot be read";
         return nullptr;
     }
-    std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return FromBytes(path, std::as_bytes(std::span<const char>(chars)), problem, streamed);
 }
 

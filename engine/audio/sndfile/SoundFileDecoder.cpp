@@ -4,6 +4,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace engine {
@@ -48,18 +49,28 @@ std::optional<DecodedSound> SoundFileDecoder::Decode(std::span<const std::byte> 
     DecodedSound sound;
     sound.channels = info.channels;
     sound.frequency = info.samplerate;
-    // The frame count in a header can lie (a cut file, a stream): read in blocks until the end.
-    constexpr sf_count_t kBlock = 16384;
-    std::vector<float> block(static_cast<std::size_t>(kBlock * info.channels));
+    // The frame count in a header can lie (a cut file, a stream): it only sizes the first
+    // buffer, and reading goes on in blocks until the end.
+    constexpr sf_count_t kBlock = 65536;
+    const std::int64_t expected = info.frames > 0 ? info.frames * info.channels : 0;
+    // One block more than the header says, so the read that finds the end needs no growth.
+    sound.samples.resize(static_cast<std::size_t>(std::min(expected + kBlock * info.channels, kMaxSamples)));
+    std::size_t filled = 0;
     for (;;) {
-        const sf_count_t got = sf_readf_float(file.get(), block.data(), kBlock);
-        if (got <= 0) break;
-        if (static_cast<std::int64_t>(sound.samples.size()) + got * info.channels > kMaxSamples) {
-            problem = "longer than the largest sound a clip holds";
-            return std::nullopt;
+        const auto room = static_cast<std::size_t>(kBlock * info.channels);
+        if (sound.samples.size() - filled < room) {
+            if (static_cast<std::int64_t>(filled + room) > kMaxSamples) {
+                problem = "longer than the largest sound a clip holds";
+                return std::nullopt;
+            }
+            sound.samples.resize(filled + room);
         }
-        sound.samples.insert(sound.samples.end(), block.begin(), block.begin() + got * info.channels);
+        const auto want = static_cast<sf_count_t>((sound.samples.size() - filled) / static_cast<std::size_t>(info.channels));
+        const sf_count_t got = sf_readf_float(file.get(), sound.samples.data() + filled, want);
+        if (got <= 0) break;
+        filled += static_cast<std::size_t>(got * info.channels);
     }
+    sound.samples.resize(filled);
     sound.frames = static_cast<std::int64_t>(sound.samples.size()) / info.channels;
     if (sound.frames == 0) {
         problem = "no samples";
