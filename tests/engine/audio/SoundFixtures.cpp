@@ -10,6 +10,7 @@
 namespace hub::test {
 
 std::vector<std::byte> WriteSound(const std::filesystem::path& path, const SoundSpec& spec) {
+    std::filesystem::create_directories(path.parent_path());
     SF_INFO info{};
     info.samplerate = spec.rate;
     info.channels = spec.channels;

@@ -16,7 +16,7 @@ struct SoundSpec {
     double amplitude = 0.5;  // of a 440 Hz sine
 };
 
-// Writes the sound to `path` and gives its bytes.
+// Writes the sound to `path` (making its folder) and gives its bytes.
 std::vector<std::byte> WriteSound(const std::filesystem::path& path, const SoundSpec& spec);
 
 struct ReadBack {
