@@ -1,7 +1,15 @@
 // audio_bench make <file.ogg> <seconds>   a stereo 44.1 kHz OGG Vorbis of two tones
 // audio_bench decode <file> [rounds]       AudioClip::FromFile against sf_readf_float on the same
 //                                          file, in alternating rounds; prints the medians and the ratio
+// audio_bench scene <file.ogg> <out.wav>   plays the file once at volume 0.5 for 90 frames of 1/60 s
+//                                          into a WAV file, to listen to or measure (sox out.wav -n stat)
+#include "engine/assets/AssetStore.hpp"
 #include "engine/audio/AudioClip.hpp"
+#include "engine/audio/AudioMixer.hpp"
+#include "engine/audio/AudioSource.hpp"
+#include "engine/audio/sndfile/WavFileDevice.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/SceneObject.hpp"
 #include "engine/core/Log.hpp"
 
 #include <sndfile.h>
@@ -66,6 +74,26 @@ double Direct(const char* path) {
     return Seconds(start);
 }
 
+int Scene(const char* in, const char* out) {
+    std::string problem;
+    auto decoded = engine::AudioClip::FromFile(in, problem);
+    if (!decoded) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return 1;
+    }
+    {
+        engine::Player player;
+        auto& clip = static_cast<engine::AudioClip&>(engine::AssetStore::Add(std::move(decoded)));
+        engine::AudioMixer::Current().SetDevice(std::make_unique<engine::WavFileDevice>(out));
+        auto& source = engine::SceneObject::Create("music").AddComponent<engine::AudioSource>();
+        source.clip = &clip;
+        source.volume = 0.5f;
+        source.Play();
+        for (int i = 0; i < 90; ++i) player.Step(1.0 / 60.0);
+    }
+    return 0;
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -77,6 +105,7 @@ int main(int argc, char** argv) {
     engine::Log::SetEcho(false);
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "make" && argc > 3) return Make(argv[2], std::atof(argv[3]));
+    if (command == "scene" && argc > 3) return Scene(argv[2], argv[3]);
     if (command != "decode" || argc < 3) {
         std::fprintf(stderr, "usage: audio_bench make <file.ogg> <seconds> | decode <file> [rounds]\n");
         return 64;

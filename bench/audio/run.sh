@@ -15,3 +15,8 @@ if command -v sndfile-convert >/dev/null; then
   t0=$(date +%s.%N); sndfile-convert -float32 "$work/long.ogg" "$work/long.wav"; t1=$(date +%s.%N)
   awk -v a="$t0" -v b="$t1" 'BEGIN { printf "sndfile-convert of the same file to a float WAV: %.3f s\n", b - a }'
 fi
+"$bench" scene "$work/long.ogg" "$work/scene.wav"
+if command -v sox >/dev/null; then
+  echo "1.5 s of the file at volume 0.5 through the mixer, as sox hears it:"
+  sox "$work/scene.wav" -n stat 2>&1 | grep -E "Length|Maximum amplitude|RMS     amplitude"
+fi
