@@ -83,6 +83,14 @@ TEST_F(ResManagerTest, TheReversedFormIsFoundSecondAndOnlyImagesAreTurnedBack) {
     ASSERT_TRUE(binOk);
     EXPECT_EQ(bin->bytes->size(), 3u);
 
+    // Reversed first when asked: with both forms there, the ".txt" one wins.
+    WriteTree(temp / "content", {{"ui/both.png", GradientPng(2, 2)}, {"ui/both.png.txt", Reversed(GradientPng(6, 6))}});
+    Manager().priorityLoadEncrypted = true;
+    auto [both, bothOk] = Load(Record("ui/both.png", Res::AssetType::Texture2D));
+    ASSERT_TRUE(bothOk);
+    EXPECT_EQ(both->texture->Width(), 6);
+    Manager().priorityLoadEncrypted = false;
+
     std::vector<std::byte> bytes{std::byte{1}, std::byte{2}, std::byte{3}};
     EXPECT_EQ(&Res::ReverseBytes(bytes), &bytes);
     EXPECT_EQ(bytes, (std::vector<std::byte>{std::byte{3}, std::byte{2}, std::byte{1}}));
