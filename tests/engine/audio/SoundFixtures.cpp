@@ -9,19 +9,19 @@
 
 namespace hub::test {
 
-std::vector<std::byte> WriteSound(const std::filesystem::path& path, const SoundSpec& spec) {
+std::vector<std::byte> WriteSound(const std::filesystem::path& path, const SoundParams& sound) {
     std::filesystem::create_directories(path.parent_path());
     SF_INFO info{};
-    info.samplerate = spec.rate;
-    info.channels = spec.channels;
-    info.format = spec.format;
+    info.samplerate = sound.rate;
+    info.channels = sound.channels;
+    info.format = sound.format;
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!file) return {};
-    const auto frames = static_cast<long long>(spec.seconds * spec.rate);
-    std::vector<float> samples(static_cast<std::size_t>(frames * spec.channels));
+    const auto frames = static_cast<long long>(sound.seconds * sound.rate);
+    std::vector<float> samples(static_cast<std::size_t>(frames * sound.channels));
     for (long long i = 0; i < frames; ++i) {
-        const double v = spec.amplitude * std::sin(2.0 * std::numbers::pi * 440.0 * static_cast<double>(i) / spec.rate);
-        for (int c = 0; c < spec.channels; ++c) samples[static_cast<std::size_t>(i * spec.channels + c)] = static_cast<float>(v);
+        const double v = sound.amplitude * std::sin(2.0 * std::numbers::pi * 440.0 * static_cast<double>(i) / sound.rate);
+        for (int c = 0; c < sound.channels; ++c) samples[static_cast<std::size_t>(i * sound.channels + c)] = static_cast<float>(v);
     }
     sf_writef_float(file, samples.data(), frames);
     sf_close(file);

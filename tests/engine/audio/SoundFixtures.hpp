@@ -8,7 +8,7 @@
 namespace hub::test {
 
 // Sounds the tests make with libsndfile, so no fixture file is checked in.
-struct SoundSpec {
+struct SoundParams {
     int format;  // libsndfile major | subtype
     int channels = 1;
     int rate = 44100;
@@ -17,7 +17,7 @@ struct SoundSpec {
 };
 
 // Writes the sound to `path` (making its folder) and gives its bytes.
-std::vector<std::byte> WriteSound(const std::filesystem::path& path, const SoundSpec& spec);
+std::vector<std::byte> WriteSound(const std::filesystem::path& path, const SoundParams& sound);
 
 struct ReadBack {
     long long frames = 0;

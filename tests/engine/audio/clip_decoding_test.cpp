@@ -15,12 +15,12 @@
 namespace {
 
 using engine::AudioClip;
-using hub::test::SoundSpec;
+using hub::test::SoundParams;
 
 struct FormatCase {
     const char* name;
     const char* file;
-    SoundSpec spec;
+    SoundParams sound;
     double lengthTolerance;  // lossy coders pad their frames
     double rmsTolerance;
 };
@@ -43,16 +43,16 @@ TEST(AudioClipDecoding, EachFormatDecodesToItsChannelsRateLengthAndLevel) {
     hub::test::TempDir temp;
     for (const FormatCase& c : kFormats) {
         SCOPED_TRACE(c.name);
-        const auto bytes = hub::test::WriteSound(temp / c.file, c.spec);
+        const auto bytes = hub::test::WriteSound(temp / c.file, c.sound);
         ASSERT_FALSE(bytes.empty());
         std::string problem;
         auto clip = AudioClip::FromBytes(c.file, bytes, problem);
         ASSERT_TRUE(clip) << problem;
         EXPECT_EQ(clip->Name(), c.file);
-        EXPECT_EQ(clip->Channels(), c.spec.channels);
-        EXPECT_EQ(clip->Frequency(), c.spec.rate);
-        EXPECT_NEAR(clip->Length(), c.spec.seconds, c.lengthTolerance + 1e-9);
-        EXPECT_NEAR(Rms(*clip), c.spec.amplitude / std::sqrt(2.0), c.rmsTolerance);
+        EXPECT_EQ(clip->Channels(), c.sound.channels);
+        EXPECT_EQ(clip->Frequency(), c.sound.rate);
+        EXPECT_NEAR(clip->Length(), c.sound.seconds, c.lengthTolerance + 1e-9);
+        EXPECT_NEAR(Rms(*clip), c.sound.amplitude / std::sqrt(2.0), c.rmsTolerance);
         EXPECT_FALSE(clip->Streamed());
         // The file and a pack's entry give the same clip.
         auto fromFile = AudioClip::FromFile((temp / c.file).string(), problem, true);
