@@ -12,6 +12,8 @@ find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(nlohmann_json 3 CONFIG REQUIRED)
 find_package(pugixml CONFIG REQUIRED)
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+find_package(SDL2 CONFIG REQUIRED)
 
 # lua-cjson ships only a static archive for LuaJIT; its .pc file would pull PUC-Lua headers.
 add_library(hub_cjson STATIC IMPORTED GLOBAL)

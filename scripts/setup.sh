@@ -27,6 +27,7 @@ packages=(
   libzip-dev zipcmp zipmerge ziptool libdeflate-dev
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
   nlohmann-json3-dev libpugixml-dev libstb-dev zlib1g-dev
+  libsndfile1-dev sndfile-programs sox libsdl2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zip unzip curl python3
 )

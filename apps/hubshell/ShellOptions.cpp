@@ -56,6 +56,7 @@ const std::map<std::string_view, bool ShellOptions::*>& FlagOptions() {
         {"--real-time", &ShellOptions::realTime},
         {"--strict", &ShellOptions::strict},
         {"--no-main", &ShellOptions::noMain},
+        {"--audio", &ShellOptions::audio},
     };
     return flags;
 }
@@ -76,6 +77,10 @@ const std::map<std::string_view, Setter>& ValueOptions() {
         {"--server", [](ShellOptions& o, auto n, auto v) { o.server = ServerAddress(n, v); }},
         {"--log", [](ShellOptions& o, auto, auto v) { o.log = v; }},
         {"--input", [](ShellOptions& o, auto, auto v) { o.input = v; }},
+        {"--audio-out", [](ShellOptions& o, auto n, auto v) {
+             if (v.empty()) throw UsageError(std::string(n) + " needs a file name such as run.wav");
+             o.audioOut = v;
+         }},
         {"--max-frames", [](ShellOptions& o, auto n, auto v) { o.maxFrames = ParseInt(n, v); }},
         {"--frames", [](ShellOptions& o, auto n, auto v) { o.maxFrames = ParseInt(n, v); }},
         {"--dt", [](ShellOptions& o, auto n, auto v) { o.dt = ParseSeconds(n, v); }},
@@ -116,6 +121,7 @@ ShellOptions ShellOptions::Parse(std::span<char* const> args) {
         }
         setter->second(options, name, *value);
     }
+    if (options.audio && !options.audioOut.empty()) throw UsageError("--audio and --audio-out: choose one output");
     return options;
 }
 
@@ -136,6 +142,8 @@ std::string_view ShellOptions::Help() {
            "  --screen WxH        screen size in pixels (default 1280x720)\n"
            "  --log FILE          also write the log to FILE, each line with the frame and the player's time\n"
            "  --input FILE        replay the input session in FILE (JSON lines; see docs/scripting.md)\n"
+           "  --audio             play the sound through the system's output (SDL2; default: a silent device)\n"
+           "  --audio-out FILE    write what would be heard to FILE, a 16-bit stereo WAV file\n"
            "  --strict            an error line ends the run with status 1 at the end of its frame\n"
            "  --no-main           exec: start the runtime without running \"Comm/Main.lua\" and Main\n"
            "  --unsafe-scripts    development only: scripts get the full io, os, ffi and native modules\n";

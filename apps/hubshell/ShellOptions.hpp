@@ -30,6 +30,8 @@ struct ShellOptions {
     std::string server;                 // one content server instead of the built-in ones; ends in "/"
     std::filesystem::path log;          // a copy of the log, each line with the frame and time
     std::filesystem::path input;        // a recorded input session, replayed at its frames
+    bool audio = false;                 // play through the system's sound output (SDL2)
+    std::filesystem::path audioOut;     // write what would be heard to this WAV file
     std::optional<int> maxFrames;
     double dt = 1.0 / 60.0;             // seconds per frame on the virtual clock
     int screenWidth = 1280;             // --screen WxH: the screen size in pixels

@@ -2,6 +2,9 @@
 
 #include "distribution/AppUpdateAndDownloader.hpp"
 #include "engine/assets/AssetStore.hpp"
+#include "engine/audio/AudioMixer.hpp"
+#include "engine/audio/sdl/SdlAudioDevice.hpp"
+#include "engine/audio/sndfile/WavFileDevice.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
@@ -82,6 +85,7 @@ ShellRuntime::ShellRuntime(ShellOptions options) : options_(std::move(options)) 
     pumpHook_ = player_->AddHook(engine::FramePhase::Messages, engine::hook_order::kTransfers, [this] { requests_->Pump(); });
     StartDevice();
     if (replay_) engine::InputSystem::Instance().Play(*replay_);
+    StartAudio();
 }
 
 void ShellRuntime::LoadReplay() {
@@ -92,6 +96,25 @@ void ShellRuntime::LoadReplay() {
     std::string message = "--input: the input replay cannot be used:";
     for (const std::string& problem : replay_->Problems()) message += "\n  " + problem;
     throw UsageError(message);
+}
+
+// The mixer goes with the player, so the WAV file is complete once the player is gone.
+void ShellRuntime::StartAudio() {
+    if (!options_.audioOut.empty()) {
+        try {
+            engine::AudioMixer::Current().SetDevice(std::make_unique<engine::WavFileDevice>(options_.audioOut.string()));
+        } catch (const std::exception& e) {
+            throw UsageError("--audio-out " + options_.audioOut.string() + ": cannot be written (" + e.what() + ")");
+        }
+    } else if (options_.audio) {
+        try {
+            engine::AudioMixer::Current().SetDevice(std::make_unique<engine::SdlAudioDevice>());
+        } catch (const std::exception& e) {
+            engine::Log::Warning(std::string("audio: ") + e.what() + "; the run goes on with the silent device");
+            return;
+        }
+    }
+    if (options_.audio || !options_.audioOut.empty()) engine::Log::Info("audio: " + engine::AudioMixer::Current().Device().Name());
 }
 
 ShellRuntime::~ShellRuntime() {

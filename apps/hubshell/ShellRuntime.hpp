@@ -59,6 +59,7 @@ private:
     void ReadConfig();
     void StartDevice();
     void LoadReplay();
+    void StartAudio();
 
     std::optional<int> StrictEnd() const;
 

@@ -16,6 +16,7 @@ public:
     enum class Stage {
         Holders,  // stores that own assets through others (packs, built-in resources)
         Objects,  // the asset store itself: whatever the holders left
+        Devices,  // output devices (audio), after every asset that plays on them
     };
 
     static void Register(Stage stage, std::string name, std::function<void()> release);

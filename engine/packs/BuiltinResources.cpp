@@ -45,7 +45,7 @@ std::vector<std::string_view> Extensions(AssetType type) {
         case asset_types::Texture:
         case asset_types::Sprite:
         case asset_types::SpriteSheet: return {".png", ".jpg", ".jpeg", ".tga", ".bmp", ".gif"};
-        case asset_types::Audio: return {".wav", ".ogg", ".mp3"};
+        case asset_types::Audio: return {".wav", ".ogg", ".flac", ".mp3"};
         case asset_types::Template: return {".template.json"};
         case asset_types::Material: return {".mat.json"};
         case asset_types::Mesh: return {".mesh.json"};

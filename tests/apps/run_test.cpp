@@ -1,10 +1,12 @@
 #include "shell/Util.hpp"
+#include "tests/engine/audio/SoundFixtures.hpp"
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/ContentServer.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -174,6 +176,24 @@ TEST_F(PlayerRunTest, AnInterruptedRunShutsDownInOrder) {
     EXPECT_TRUE(fs::is_regular_file(temp / "data" / "storedsettings.json"));
 }
 
+TEST_F(PlayerRunTest, AudioOutWritesTheRunsLengthAndAudioPlaysOnTheDummyDriver) {
+    const fs::path wav = temp / "run.wav";
+    ChildResult written = RunPlayer({"--audio-out", wav.string(), "--dt", "0.025"});
+    ASSERT_EQ(written.status, 0) << written.output;
+    EXPECT_THAT(written.output, HasSubstr("audio: wav file " + wav.string()));
+    const ReadBack back = ReadSound(wav);
+    EXPECT_EQ(back.channels, 2);
+    EXPECT_EQ(back.rate, 44100);
+    EXPECT_EQ(back.frames, 132300);  // 120 frames of 0.025 s on the player's clock
+    EXPECT_EQ(back.peak, 0.0);      // nothing in the demo plays a sound yet
+
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ChildResult played = RunPlayer({"--audio"});
+    ::unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(played.status, 0) << played.output;
+    EXPECT_THAT(played.output, HasSubstr("audio: SDL2 audio (dummy)"));
+}
+
 TEST(PlayerCommandLine, VersionAndBadCommandLines) {
     ChildResult version = RunChild({HUBSHELL_EXE, "--version"});
     EXPECT_EQ(version.status, 0);
@@ -201,6 +221,8 @@ TEST(PlayerCommandLine, VersionAndBadCommandLines) {
         {{"run", "--frames", "1", "--screen", "1280x-5"}, "--screen: not a screen size"},
         {{"run", "--frames", "1", "--screen", "wide"}, "--screen: not a screen size"},
         {{"run", "--frames", "1", "--log", "/no/such/folder/run.log"}, "--log /no/such/folder/run.log: cannot be written"},
+        {{"run", "--frames", "1", "--audio-out", "/no/such/folder/run.wav"}, "--audio-out /no/such/folder/run.wav: cannot be written"},
+        {{"run", "--frames", "1", "--audio", "--audio-out", "run.wav"}, "--audio and --audio-out: choose one output"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> argv = {HUBSHELL_EXE};

@@ -1,5 +1,6 @@
 #include "tools/hubpack/PackBuilder.hpp"
 
+#include "engine/audio/AudioClip.hpp"
 #include "engine/packs/AssetDecoders.hpp"
 #include "engine/packs/PackArchive.hpp"
 #include "engine/packs/TemplateDefinition.hpp"
@@ -54,7 +55,7 @@ Classified Classify(const std::string& relative) {
     if (EndsWith(lower, ".mesh.json")) return {engine::asset_types::Mesh, strip(10), {}};
     if (ext == ".lua") return {engine::asset_types::Text, file + ".bytes", {}};
     if (ImageExtensions().contains(ext)) return {engine::asset_types::Texture, stem, {}};
-    if (ext == ".wav" || ext == ".ogg" || ext == ".mp3") return {engine::asset_types::Audio, stem, ext.substr(1)};
+    if (ext == ".wav" || ext == ".ogg" || ext == ".flac" || ext == ".mp3") return {engine::asset_types::Audio, stem, ext.substr(1)};
     if (ext == ".bytes") return {engine::asset_types::Bytes, stem, {}};
     static const std::set<std::string> kText{".txt", ".json", ".xml", ".csv", ".html", ".htm", ".yaml", ".yml", ".md"};
     if (kText.contains(ext)) return {engine::asset_types::Text, stem, {}};
@@ -75,16 +76,10 @@ int ImageHeight(std::span<const std::byte> bytes) {
     return h;
 }
 
+// A sound must decode as the player will decode it, not merely start like one.
 void CheckAudio(const std::string& shown, const std::string& format, std::span<const std::byte> bytes) {
-    const std::string head = ToText(bytes.first(std::min<std::size_t>(bytes.size(), 12)));
-    bool fits = false;
-    if (format == "wav") fits = head.size() == 12 && head.starts_with("RIFF") && head.substr(8, 4) == "WAVE";
-    if (format == "ogg") fits = head.starts_with("OggS");
-    if (format == "mp3") {
-        fits = head.starts_with("ID3") ||
-               (head.size() >= 2 && static_cast<unsigned char>(head[0]) == 0xFF && (static_cast<unsigned char>(head[1]) & 0xE0) == 0xE0);
-    }
-    if (!fits) throw BuildError(shown + ": not a " + format + " sound");
+    std::string problem;
+    if (!engine::AudioClip::FromBytes(shown, bytes, problem)) throw BuildError(shown + ": not a decodable " + format + " sound (" + problem + ")");
 }
 
 bool IsAtlas(std::string_view text) {

@@ -22,7 +22,7 @@ constexpr zip_uint16_t kDosTime = 0;       // 00:00:00
 constexpr zip_uint16_t kDosDate = 0x0021;  // 1980-01-01
 
 bool AlreadyCompressed(std::string_view name) {
-    static constexpr std::array<std::string_view, 9> kinds{".png", ".jpg", ".jpeg", ".gif", ".ogg", ".mp3",
+    static constexpr std::array<std::string_view, 10> kinds{".png", ".jpg", ".jpeg", ".gif", ".ogg", ".flac", ".mp3",
                                                            ".zip", ".kbnd", ".gz"};
     std::string lower(name);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
