@@ -46,24 +46,32 @@ std::optional<DecodedSound> SoundFileDecoder::Decode(std::span<const std::byte> 
         problem = "no channels or no sample rate";
         return std::nullopt;
     }
+    if (info.channels > kMaxChannels) {
+        problem = std::to_string(info.channels) + " channels (at most " + std::to_string(kMaxChannels) + ")";
+        return std::nullopt;
+    }
     DecodedSound sound;
     sound.channels = info.channels;
     sound.frequency = info.samplerate;
-    // The frame count in a header can lie (a cut file, a stream): it only sizes the first
-    // buffer, and reading goes on in blocks until the end.
+    // The frame count in a header can lie (a cut file, a stream, a hostile file): it only sizes
+    // the first buffer, never beyond a few MiB, and reading goes on in blocks until the end.
     constexpr sf_count_t kBlock = 65536;
-    const std::int64_t expected = info.frames > 0 ? info.frames * info.channels : 0;
+    constexpr std::int64_t kFirstBuffer = std::int64_t{1} << 22;
+    const std::int64_t room = kBlock * info.channels;
+    const std::int64_t claimed = info.frames > 0 && info.frames < kMaxSamples ? info.frames * info.channels : 0;
     // One block more than the header says, so the read that finds the end needs no growth.
-    sound.samples.resize(static_cast<std::size_t>(std::min(expected + kBlock * info.channels, kMaxSamples)));
+    sound.samples.resize(static_cast<std::size_t>(std::min(claimed, kFirstBuffer) + room));
     std::size_t filled = 0;
     for (;;) {
-        const auto room = static_cast<std::size_t>(kBlock * info.channels);
-        if (sound.samples.size() - filled < room) {
-            if (static_cast<std::int64_t>(filled + room) > kMaxSamples) {
+        if (static_cast<std::int64_t>(sound.samples.size() - filled) < room) {
+            const std::int64_t needed = static_cast<std::int64_t>(filled) + room;
+            if (needed > kMaxSamples) {
                 problem = "longer than the largest sound a clip holds";
                 return std::nullopt;
             }
-            sound.samples.resize(filled + room);
+            // Doubling keeps a long sound's reads linear.
+            const std::int64_t grown = std::max(needed, static_cast<std::int64_t>(sound.samples.size()) * 2);
+            sound.samples.resize(static_cast<std::size_t>(std::min(grown, kMaxSamples)));
         }
         const auto want = static_cast<sf_count_t>((sound.samples.size() - filled) / static_cast<std::size_t>(info.channels));
         const sf_count_t got = sf_readf_float(file.get(), sound.samples.data() + filled, want);

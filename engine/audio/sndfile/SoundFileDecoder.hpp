@@ -22,6 +22,8 @@ class SoundFileDecoder {
 public:
     // Sounds longer than this are refused rather than filling memory.
     static constexpr std::int64_t kMaxSamples = std::int64_t{1} << 28;
+    // No format read here has more; it also keeps the read blocks small.
+    static constexpr int kMaxChannels = 64;
 
     // Nothing and the reason in `problem` when the bytes are no sound it knows.
     static std::optional<DecodedSound> Decode(std::span<const std::byte> bytes, std::string& problem);

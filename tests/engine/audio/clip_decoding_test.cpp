@@ -90,6 +90,22 @@ TEST(AudioClipDecoding, BytesThatAreNoSoundGiveNothingAndTheReason) {
     EXPECT_EQ(problem, (temp / "missing.wav").string() + ": cannot be read");
 }
 
+// A header that does not say how long the sound is (a FLAC stream whose total is 0 reads as
+// "unknown", the largest count there is) sizes nothing: the sound is read to its end.
+TEST(AudioClipDecoding, AHeaderWithoutALengthIsReadToTheEnd) {
+    hub::test::TempDir temp;
+    auto flac = hub::test::WriteSound(temp / "s.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 48000, 0.25});
+    ASSERT_GT(flac.size(), 26u);
+    // STREAMINFO's 36-bit sample total: the low nibble of byte 21 and bytes 22 to 25.
+    flac[21] &= std::byte{0xF0};
+    for (std::size_t i = 22; i < 26; ++i) flac[i] = std::byte{0};
+    std::string problem;
+    auto clip = AudioClip::FromBytes("s.flac", flac, problem);
+    ASSERT_NE(clip, nullptr) << problem;
+    EXPECT_EQ(clip->Channels(), 2);
+    EXPECT_EQ(clip->Frames(), 12000);
+}
+
 class AudioClipRequestTest : public hub::test::NetworkFixture {};
 
 TEST_F(AudioClipRequestTest, AFinishedRequestGivesAClipNamedAfterItsAddress) {
