@@ -27,7 +27,7 @@ packages=(
   libzip-dev zipcmp zipmerge ziptool libdeflate-dev
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
   nlohmann-json3-dev libpugixml-dev libstb-dev
-  libosmesa6-dev libsdl2-dev xvfb xauth libgl1-mesa-dri libglx-mesa0
+  libosmesa6-dev libgl-dev libsdl2-dev xvfb xauth libgl1-mesa-dri libglx-mesa0
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zip unzip curl python3
 )

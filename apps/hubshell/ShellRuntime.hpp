@@ -11,6 +11,10 @@
 
 namespace engine {
 class Player;
+class RenderSystem;
+namespace gl {
+class GlRenderBackend;
+}
 namespace net {
 class RequestEngine;
 }
@@ -53,6 +57,10 @@ private:
     void SetUpFolders();
     void ReadConfig();
     void StartDevice();
+    void StartRender();
+    // Writes the --screenshot file from the last frame; then the render path goes, before the
+    // player, so every GL object is released while its context stands.
+    void StopRender();
 
     std::optional<int> StrictEnd() const;
 
@@ -65,6 +73,8 @@ private:
     engine::HookSlot logHook_;
     engine::HookSlot pumpHook_;
     std::unique_ptr<engine::native::sim::SimulatedDevice> device_;
+    std::unique_ptr<engine::RenderSystem> render_;
+    engine::gl::GlRenderBackend* gl_ = nullptr;  // owned by render_ when drawing for real
     int frames_ = 0;
 };
 

@@ -53,6 +53,7 @@ bool Texture::LoadImage(std::span<const std::byte> encoded, std::string* error) 
     width_ = width;
     height_ = height;
     pixels_ = std::move(pixels);
+    ++version_;
     return true;
 }
 
@@ -79,12 +80,14 @@ Color32 Texture::GetPixel(int x, int y) const {
 bool Texture::SetPixel(int x, int y, Color32 colour) {
     if (!readable_ || x < 0 || y < 0 || x >= width_ || y >= height_) return false;
     pixels_[static_cast<std::size_t>(y) * width_ + x] = colour;
+    ++version_;
     return true;
 }
 
 bool Texture::SetPixels32(std::span<const Color32> pixels) {
     if (!readable_ || pixels.size() != pixels_.size()) return false;
     std::copy(pixels.begin(), pixels.end(), pixels_.begin());
+    ++version_;
     return true;
 }
 

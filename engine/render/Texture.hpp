@@ -46,6 +46,11 @@ public:
     bool SetPixel(int x, int y, Color32 colour);
     bool SetPixels32(std::span<const Color32> pixels);
 
+    // Drawing side: the pixels even when not readable, and a count of changes so a back-end
+    // uploads again only after one.
+    std::span<const Color32> PixelsForDrawing() const { return pixels_; }
+    std::uint64_t Version() const { return version_; }
+
     TextureWrapMode wrapMode = TextureWrapMode::Repeat;
     FilterMode filterMode = FilterMode::Bilinear;
 
@@ -54,6 +59,7 @@ private:
     int height_;
     std::vector<Color32> pixels_;
     bool readable_ = true;
+    std::uint64_t version_ = 0;
 };
 
 }  // namespace engine
