@@ -471,6 +471,8 @@ void GlRenderBackend::SetScreenshotEvery(int frames, std::string folder) {
     screenshotFolder_ = std::move(folder);
 }
 
+void GlRenderBackend::Finish() const { state_->api.Finish(); }
+
 int GlRenderBackend::DrawCalls() const { return state_->lastDrawCalls; }
 
 }  // namespace engine::gl

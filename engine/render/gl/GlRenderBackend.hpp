@@ -39,6 +39,8 @@ public:
     void KeepLastFrame(bool keep) { keepLastFrame_ = keep; }
     // Also writes every n-th frame as DIR/frame_000123.png.
     void SetScreenshotEvery(int frames, std::string folder);
+    // Waits until the GPU finished every command given so far.
+    void Finish() const;
     // Draw calls of the last frame.
     int DrawCalls() const;
 
