@@ -14,6 +14,12 @@
 #include <string_view>
 #include <vector>
 
+namespace engine {
+class RenderTexture;
+class Texture;
+struct Rect;
+}  // namespace engine
+
 namespace engine::lua {
 class LuaValue;
 }
@@ -33,6 +39,12 @@ public:
     static std::string GetFileText(std::string_view path);
     static void WriteBytes(std::string_view path, std::span<const std::uint8_t> bytes);
     static void WriteText(std::string_view path, std::string_view text);
+
+    // Textures (defined in UtilTextures.cpp); new textures live in the asset store.
+    static engine::Texture* LoadTexture2D(std::string_view relativePath, bool readOnly);
+    static void SaveTexture2D(std::string_view path, const engine::Texture* texture);
+    static engine::Texture* RenderTextureToTexture2D(engine::RenderTexture* renderTexture, const engine::Rect& rect);
+    static void SaveRenderTexture(std::string_view path, engine::RenderTexture* renderTexture);
 
     // Hashes, identifiers, numbers and time.
     static std::string md5(std::string_view text);
