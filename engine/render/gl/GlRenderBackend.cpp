@@ -407,19 +407,16 @@ void GlRenderBackend::DrawCamera(const CameraPass& pass, std::span<const DrawIte
 
 void GlRenderBackend::Blit(RenderTexture& source, RenderTexture* destination) {
     State& s = *state_;
+    // Both targets first: making one binds its framebuffer.
     const Target& from = s.TargetOf(source);
+    const GLuint to = destination ? s.TargetOf(*destination).framebuffer.Name() : 0;
+    const int width = destination ? destination->Width() : Screen::Width();
+    const int height = destination ? destination->Height() : Screen::Height();
     s.api.BindFramebuffer(GL_READ_FRAMEBUFFER, from.framebuffer.Name());
-    int width = Screen::Width(), height = Screen::Height();
-    if (destination) {
-        s.api.BindFramebuffer(GL_DRAW_FRAMEBUFFER, s.TargetOf(*destination).framebuffer.Name());
-        width = destination->Width();
-        height = destination->Height();
-        destination->Touch();
-    } else {
-        s.api.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    }
+    s.api.BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
     s.api.BlitFramebuffer(0, 0, from.width, from.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     s.api.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (destination) destination->Touch();
 }
 
 void GlRenderBackend::EndFrame() {
