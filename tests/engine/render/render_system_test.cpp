@@ -4,6 +4,9 @@
 #include "engine/core/Transform.hpp"
 #include "engine/core/TypeRegistry.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/render/LineRenderer.hpp"
+#include "engine/render/SkinnedMeshRenderer.hpp"
+#include "engine/render/TrailRenderer.hpp"
 #include "engine/render/MeshFilter.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/RenderSystem.hpp"
@@ -217,6 +220,60 @@ TEST_F(RenderSystemTest, ARenderTextureReadsBackIntoATexture) {
     engine::LogCapture log;
     EXPECT_FALSE(target.CopyRectTo(engine::Rect(20, 20, 4, 4), texture));
     EXPECT_TRUE(log.Contains(engine::LogType::Error, "nothing copied"));
+}
+
+TEST_F(RenderSystemTest, LinesAndTrailsBecomeStripsThatDraw) {
+    std::vector<CapturingBackend::Pass> passes;
+    system.SetBackend(std::make_unique<CapturingBackend>(passes));
+    MakeCamera();
+    auto& material = engine::AssetStore::Create<engine::Material>("line", "Unlit/Transparent");
+    auto& line = engine::SceneObject::Create("line").AddComponent<engine::LineRenderer>();
+    line.SetSharedMaterial(&material);
+    const Vector3 points[] = {{0, 0, 10}, {2, 0, 10}, {2, 2, 10}};
+    line.SetPositions(points);
+    line.style.startWidth = 0.2f;
+    line.style.endWidth = 0.2f;
+    EXPECT_FALSE(line.SetPosition(3, {}));
+    engine::Bounds box;
+    ASSERT_TRUE(line.WorldBounds(box));
+    EXPECT_NEAR(box.Min().x, -0.0f, 1e-4f);
+    EXPECT_NEAR(box.Max().y, 2.0f, 0.11f);
+    EXPECT_EQ(line.StripMesh().VertexCount(), 6);
+
+    auto& trailObject = engine::SceneObject::Create("trail");
+    trailObject.GetTransform().SetPosition({0, 0, 10});
+    auto& trail = trailObject.AddComponent<engine::TrailRenderer>();
+    trail.SetSharedMaterial(&material);
+    trail.time = 0.1f;
+    for (int i = 1; i <= 3; ++i) {
+        Frames(1);
+        trailObject.GetTransform().SetPosition({static_cast<float>(i), 0, 10});
+    }
+    EXPECT_EQ(trail.PositionCount(), 3);
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_EQ(passes[0].items.size(), 2u) << "the line and the trail";
+    Frames(12);  // standing still: the old points age out
+    EXPECT_EQ(trail.PositionCount(), 1);
+}
+
+TEST_F(RenderSystemTest, SkinnedRenderersDrawTheirSharedMeshAtTheRootBone) {
+    std::vector<CapturingBackend::Pass> passes;
+    system.SetBackend(std::make_unique<CapturingBackend>(passes));
+    MakeCamera();
+    auto& material = engine::AssetStore::Create<engine::Material>("skin");
+    auto& root = engine::SceneObject::Create("root").GetTransform();
+    root.SetPosition({1, 2, 10});
+    auto& skinned = engine::SceneObject::Create("body").AddComponent<engine::SkinnedMeshRenderer>();
+    skinned.SetSharedMesh(&Cube());
+    skinned.SetSharedMaterial(&material);
+    engine::Transform* bones[] = {&root};
+    skinned.SetBones(bones);
+    skinned.SetRootBone(&root);
+    Cube().RecalculateBounds();
+    system.RenderFrame();
+    ASSERT_EQ(passes[0].items.size(), 1u);
+    EXPECT_EQ(passes[0].items[0].model.GetPosition(), Vector3(1, 2, 10));
+    EXPECT_EQ(skinned.Bones(), std::vector<engine::Transform*>{&root});
 }
 
 }  // namespace
