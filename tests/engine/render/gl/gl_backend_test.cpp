@@ -54,8 +54,8 @@ protected:
         return camera;
     }
 
-    // A 4 x 4 quad in the middle with the given material.
-    void MakeQuad(engine::Material& material) {
+    // A 4 x 4 quad in the middle with the given material, facing the camera.
+    void MakeQuad(engine::Material& material, bool withNormals = false) {
         auto& mesh = engine::Mesh::Create("quad");
         const Vector3 v[] = {{-2, -2, 0}, {-2, 2, 0}, {2, 2, 0}, {2, -2, 0}};
         const engine::Vector2 uv[] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
@@ -63,6 +63,7 @@ protected:
         mesh.SetUVs(0, uv);
         const int t[] = {0, 1, 2, 2, 3, 0};
         mesh.SetTriangles(t);
+        if (withNormals) mesh.RecalculateNormals();
         mesh.RecalculateBounds();
         auto& object = engine::SceneObject::Create("quad");
         object.AddComponent<engine::MeshFilter>().SetSharedMesh(&mesh);
@@ -129,6 +130,30 @@ TEST_F(GlBackendTest, ImageEffectsGetTwoRenderTexturesAndKeepTheImage) {
     EXPECT_TRUE(Near(At(*source, 32, 32), {255, 0, 0, 255}));
     EXPECT_TRUE(Near(At(target, 32, 32), {255, 0, 0, 255}));
     EXPECT_TRUE(Near(At(target, 1, 1), {0, 0, 255, 255}));
+}
+
+TEST_F(GlBackendTest, AdditiveAddsAndTheLitShaderShades) {
+    auto& target = engine::RenderTexture::Create(64, 64);
+    MakeCamera(target);
+    auto& red = engine::AssetStore::Create<engine::Material>("red", "Unlit/Texture");
+    red.SetColor("_Color", engine::Color(1, 0, 0, 1));
+    auto& green = engine::AssetStore::Create<engine::Material>("glow", "Particles/Additive");
+    green.SetColor("_Color", engine::Color(0, 1, 0, 1));
+    MakeQuad(red);
+    MakeQuad(green);
+    Frames(1);
+    EXPECT_TRUE(Near(At(target, 32, 32), {255, 255, 0, 255}));
+    EXPECT_TRUE(Near(At(target, 2, 2), {0, 0, 255, 255}));
+
+    for (auto* renderer : engine::Renderer::AllRenderers()) renderer->SetEnabled(false);
+    auto& lit = engine::AssetStore::Create<engine::Material>("lit", "Standard");
+    lit.SetColor("_Color", engine::Color(1, 0, 0, 1));
+    MakeQuad(lit, true);
+    Frames(1);
+    const Color32 shaded = At(target, 32, 32);
+    EXPECT_GT(shaded.r, 100);
+    EXPECT_LT(shaded.r, 220) << "lit, facing away from part of the light";
+    EXPECT_EQ(shaded.g, 0);
 }
 
 }  // namespace
