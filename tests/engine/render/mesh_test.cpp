@@ -1,6 +1,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/render/Mesh.hpp"
 #include "engine/render/MeshData.hpp"
+#include "engine/render/MeshDataArray.hpp"
 #include "tests/support/PlayerFixture.hpp"
 
 #include <gtest/gtest.h>
