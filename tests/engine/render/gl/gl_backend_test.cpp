@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 namespace {
 
 using engine::Color32;
@@ -154,6 +157,48 @@ TEST_F(GlBackendTest, AdditiveAddsAndTheLitShaderShades) {
     EXPECT_GT(shaded.r, 100);
     EXPECT_LT(shaded.r, 220) << "lit, facing away from part of the light";
     EXPECT_EQ(shaded.g, 0);
+}
+
+// A closed cube of side 2 at the origin, every triangle wound to face outwards.
+engine::Mesh& Cube() {
+    auto& mesh = engine::Mesh::Create("cube");
+    std::vector<Vector3> v;
+    for (int i = 0; i < 8; ++i) v.emplace_back(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f);
+    mesh.SetVertices(v);
+    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    std::vector<int> triangles;
+    for (const auto& f : faces) {
+        for (const auto& t : {std::array<int, 3>{f[0], f[1], f[2]}, std::array<int, 3>{f[0], f[2], f[3]}}) {
+            const Vector3 n = Vector3::Cross(v[t[1]] - v[t[0]], v[t[2]] - v[t[0]]);
+            const bool outwards = Vector3::Dot(n, v[t[0]] + v[t[1]] + v[t[2]]) > 0;
+            triangles.insert(triangles.end(), {t[0], outwards ? t[1] : t[2], outwards ? t[2] : t[1]});
+        }
+    }
+    mesh.SetTriangles(triangles);
+    mesh.RecalculateNormals();
+    mesh.RecalculateBounds();
+    return mesh;
+}
+
+TEST_F(GlBackendTest, AnOutlineShellShowsOnlyAroundTheObject) {
+    auto& target = engine::RenderTexture::Create(64, 64);
+    MakeCamera(target);
+    auto& cube = Cube();
+    auto& body = engine::AssetStore::Create<engine::Material>("body", "Unlit/Texture");
+    body.SetColor("_Color", engine::Color(1, 0, 0, 1));
+    auto& outline = engine::AssetStore::Create<engine::Material>("outline", "Outline");
+    outline.SetColor("_Color", engine::Color(0, 1, 0, 1));
+    outline.SetFloat("_Thickness", 1.0f);
+    for (auto* material : {&body, &outline}) {
+        auto& object = engine::SceneObject::Create(material->Name());
+        object.AddComponent<engine::MeshFilter>().SetSharedMesh(&cube);
+        object.AddComponent<engine::MeshRenderer>().SetSharedMaterial(material);
+    }
+    Frames(1);
+    EXPECT_TRUE(Near(At(target, 32, 32), {255, 0, 0, 255})) << "the shell stays behind the object";
+    EXPECT_TRUE(Near(At(target, 40, 32), {0, 255, 0, 255})) << "just outside the object";
+    EXPECT_TRUE(Near(At(target, 32, 23), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(At(target, 60, 60), {0, 0, 255, 255}));
 }
 
 }  // namespace
