@@ -220,6 +220,10 @@ TEST_F(RenderSystemTest, ARenderTextureReadsBackIntoATexture) {
     engine::LogCapture log;
     EXPECT_FALSE(target.CopyRectTo(engine::Rect(20, 20, 4, 4), texture));
     EXPECT_TRUE(log.Contains(engine::LogType::Error, "nothing copied"));
+    const auto& odd = engine::RenderTexture::Create(0, 9000);
+    EXPECT_EQ(odd.Width(), 1);
+    EXPECT_EQ(odd.Height(), engine::RenderTexture::kMaxSize);
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "RenderTexture: width 0 is not 1..8192; clamped"));
 }
 
 TEST_F(RenderSystemTest, LinesAndTrailsBecomeStripsThatDraw) {
