@@ -158,10 +158,8 @@ void RenderSystem::DrawInto(Camera& camera, RenderTexture* target, std::vector<R
     pass.target = target;
     pass.targetWidth = target ? target->Width() : Screen::Width();
     pass.targetHeight = target ? target->Height() : Screen::Height();
-    const Rect normalised = camera.rect;
-    pass.viewport = Rect(normalised.x * static_cast<float>(pass.targetWidth), normalised.y * static_cast<float>(pass.targetHeight),
-                         normalised.width * static_cast<float>(pass.targetWidth),
-                         normalised.height * static_cast<float>(pass.targetHeight));
+    // The camera's rect, clipped to its target (a scratch target has the same size).
+    pass.viewport = camera.PixelRect();
     pass.clearColour = camera.clearFlags == CameraClearFlags::Color;
     pass.clearDepth = camera.clearFlags != CameraClearFlags::Nothing;
     pass.background = camera.backgroundColor;
