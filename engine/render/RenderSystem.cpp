@@ -50,6 +50,14 @@ void ForEachLive(std::span<Renderer* const> renderers, Each&& each) {
     }
 }
 
+// Rebuilds the list from handles taken before the callbacks: only renderers that still exist.
+void KeepLive(const std::vector<Handle<Renderer>>& handles, std::vector<Renderer*>& renderers) {
+    renderers.clear();
+    for (const auto& handle : handles) {
+        if (Renderer* renderer = handle.Get()) renderers.push_back(renderer);
+    }
+}
+
 }  // namespace
 
 RenderSystem::RenderSystem(Player& player, std::unique_ptr<RenderBackend> backend)
@@ -104,6 +112,7 @@ void RenderSystem::RenderFrame() {
         Camera* camera = handle.Get();
         if (!camera) continue;
         SendRenderMessage(camera->GetSceneObject(), "OnPreCull");
+        if (!handle.Get()) continue;  // destroyed by its own callback
         std::vector<Renderer*> visible = Cull(*camera);
         for (Renderer* renderer : visible) renderer->MarkSeen(pass);
         visibleCount_ += visible.size();
@@ -119,8 +128,13 @@ void RenderSystem::RenderFrame() {
 }
 
 void RenderSystem::RenderCamera(Camera& camera, std::vector<Renderer*>& visible) {
+    const Handle<Camera> self(&camera);
+    const std::vector<Handle<Renderer>> handles(visible.begin(), visible.end());
     ForEachLive(visible, [](Renderer& renderer) { SendRenderMessage(renderer.GetSceneObject(), "OnWillRenderObject"); });
     SendRenderMessage(camera.GetSceneObject(), "OnPreRender");
+    // A callback may have destroyed renderers, or the camera itself, at once.
+    KeepLive(handles, visible);
+    if (!self.Get()) return;
     RenderTexture* target = camera.TargetTexture();
     if (ReceivesRenderMessage(camera.GetSceneObject(), "OnRenderImage")) {
         // Image effects: draw into a source texture, hand source and destination to the scripts,
@@ -138,7 +152,7 @@ void RenderSystem::RenderCamera(Camera& camera, std::vector<Renderer*>& visible)
         DrawInto(camera, target, visible);
     }
     ForEachLive(visible, [](Renderer& renderer) { SendRenderMessage(renderer.GetSceneObject(), "OnRenderObject"); });
-    SendRenderMessage(camera.GetSceneObject(), "OnPostRender");
+    if (self.Get()) SendRenderMessage(camera.GetSceneObject(), "OnPostRender");
 }
 
 void RenderSystem::DrawInto(Camera& camera, RenderTexture* target, std::vector<Renderer*>& visible) {

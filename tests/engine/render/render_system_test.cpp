@@ -37,7 +37,15 @@ public:
     void OnWillRenderObject() { calls.push_back("willrender"); }
 };
 
+// Destroys its own object, at once, when asked whether it will be drawn.
+class SelfDestroyer : public engine::Behaviour {
+public:
+    void OnWillRenderObject() { engine::DestroyImmediate(GetSceneObject()); }
+};
+
 const bool kProbeRegistered = [] {
+    engine::TypeRegistry::Register<SelfDestroyer, engine::Behaviour>("SelfDestroyer")
+        .Method("OnWillRenderObject", &SelfDestroyer::OnWillRenderObject);
     engine::TypeRegistry::Register<RenderProbe, engine::Behaviour>("RenderProbe")
         .Method("OnBecameVisible", &RenderProbe::OnBecameVisible)
         .Method("OnBecameInvisible", &RenderProbe::OnBecameInvisible)
@@ -224,6 +232,19 @@ TEST_F(RenderSystemTest, ARenderTextureReadsBackIntoATexture) {
     EXPECT_EQ(odd.Width(), 1);
     EXPECT_EQ(odd.Height(), engine::RenderTexture::kMaxSize);
     EXPECT_TRUE(log.Contains(engine::LogType::Error, "RenderTexture: width 0 is not 1..8192; clamped"));
+}
+
+TEST_F(RenderSystemTest, ARendererDestroyedByItsOwnCallbackIsNotDrawn) {
+    std::vector<CapturingBackend::Pass> passes;
+    system.SetBackend(std::make_unique<CapturingBackend>(passes));
+    MakeCamera();
+    auto& material = engine::AssetStore::Create<engine::Material>("m");
+    MakeRenderer("kept", {0, 0, 10}, material);
+    MakeRenderer("gone", {1, 0, 10}, material).GetSceneObject().AddComponent<SelfDestroyer>();
+    system.RenderFrame();
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_EQ(passes[0].items.size(), 1u);
+    EXPECT_EQ(engine::Renderer::AllRenderers().size(), 1u);
 }
 
 TEST_F(RenderSystemTest, LinesAndTrailsBecomeStripsThatDraw) {
