@@ -16,6 +16,7 @@
 
 namespace engine {
 class RenderTexture;
+class Renderer;
 class Texture;
 struct Rect;
 }  // namespace engine
@@ -91,6 +92,7 @@ public:
     }
     static void ClearChild(engine::Transform* transform);
     static void Enable(engine::Behaviour* behaviour, bool enabled);
+    static void Enable(engine::Renderer* renderer, bool enabled);  // in UtilTextures.cpp
 
     // Events (defined in UtilEvents.cpp) are the engine::Event members and static events that
     // the target's type registers (TypeRegistry, with its base types).

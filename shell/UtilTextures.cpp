@@ -3,6 +3,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/math/Rect.hpp"
 #include "engine/render/RenderTexture.hpp"
+#include "engine/render/Renderer.hpp"
 #include "engine/render/Texture.hpp"
 #include "shell/Util.hpp"
 
@@ -70,6 +71,10 @@ engine::Texture* Util::RenderTextureToTexture2D(engine::RenderTexture* renderTex
     renderTexture->CopyRectTo(rect, texture);
     engine::RenderTexture::SetActive(nullptr);
     return &texture;
+}
+
+void Util::Enable(engine::Renderer* renderer, bool enabled) {
+    if (renderer) renderer->SetEnabled(enabled);
 }
 
 void Util::SaveRenderTexture(std::string_view path, engine::RenderTexture* renderTexture) {

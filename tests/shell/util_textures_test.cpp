@@ -1,6 +1,7 @@
 #include "engine/assets/AssetStore.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/math/Rect.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "engine/render/RenderTexture.hpp"
 #include "engine/render/Texture.hpp"
 #include "shell/Util.hpp"
@@ -70,6 +71,15 @@ TEST_F(UtilTexturesTest, RenderTexturesCopyIntoTexturesAndFiles) {
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->Width(), 8);
     EXPECT_EQ(saved->GetPixel(7, 7).g, 20);
+}
+
+TEST_F(UtilTexturesTest, EnableSwitchesRenderersToo) {
+    auto& renderer = engine::SceneObject::Create("r").AddComponent<engine::MeshRenderer>();
+    Util::Enable(&renderer, false);
+    EXPECT_FALSE(renderer.Enabled());
+    Util::Enable(&renderer, true);
+    EXPECT_TRUE(renderer.Enabled());
+    Util::Enable(static_cast<engine::Renderer*>(nullptr), false);  // nothing to switch
 }
 
 }  // namespace
