@@ -186,10 +186,17 @@ void RenderSystem::DrawInto(Camera& camera, RenderTexture* target, std::vector<R
 
 void RenderSystem::SortItems(const Camera& camera) {
     const Matrix4x4 view = camera.WorldToCameraMatrix();
+    // Items of one material come in runs: look its shader name up once per run.
+    const Material* lastMaterial = nullptr;
+    bool transparent = false;
     for (DrawItem& item : items_) {
         item.depth = view.MultiplyPoint3x4(item.model.GetPosition()).z;
         const std::uint64_t depth = Quantise(item.depth, camera.nearClipPlane, camera.farClipPlane);
-        if (!ShaderKind::Of(item.material->Shader()).IsTransparent()) {
+        if (item.material != lastMaterial) {
+            lastMaterial = item.material;
+            transparent = ShaderKind::Of(item.material->Shader()).IsTransparent();
+        }
+        if (!transparent) {
             // Opaque: front to back, then by material so equal ones sit together.
             item.sortKey = (depth << 32) | (item.material->GetInstanceId() & 0xffffffffu);
             continue;

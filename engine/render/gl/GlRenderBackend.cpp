@@ -82,7 +82,8 @@ void AppendVertices(const Mesh& mesh, const Matrix4x4* model, const Color& tint,
         }
         const Vector2 t = uv.empty() ? Vector2() : uv[i];
         const Color c = Times(colours.empty() ? Color(1, 1, 1, 1) : colours[i], tint);
-        out.insert(out.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y, c.r, c.g, c.b, c.a});
+        const float vertex[kFloatsPerVertex] = {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y, c.r, c.g, c.b, c.a};
+        out.insert(out.end(), std::begin(vertex), std::end(vertex));
     }
 }
 
@@ -319,7 +320,11 @@ void GlRenderBackend::State::Batch(const DrawItem& item) {
     }
     const auto base = static_cast<std::uint32_t>(batchVertices.size() / kFloatsPerVertex);
     AppendVertices(*item.mesh, &item.model, item.tint, batchVertices);
-    for (int index : item.mesh->GetTriangles(item.subMesh)) batchIndices.push_back(base + static_cast<std::uint32_t>(index));
+    const SubMeshDescriptor& range = item.mesh->GetSubMesh(item.subMesh);
+    const auto indices = item.mesh->Indices().subspan(static_cast<std::size_t>(range.indexStart),
+                                                      static_cast<std::size_t>(range.indexCount));
+    const auto offset = base + static_cast<std::uint32_t>(range.baseVertex);
+    for (std::uint32_t index : indices) batchIndices.push_back(offset + index);
 }
 
 void GlRenderBackend::State::Flush() {
@@ -390,9 +395,14 @@ void GlRenderBackend::DrawCamera(const CameraPass& pass, std::span<const DrawIte
     api.Enable(GL_DEPTH_TEST);
     api.DepthFunc(GL_LEQUAL);
     s.viewProjection = pass.projection * pass.view;
+    const Material* lastMaterial = nullptr;
+    bool outline = false;
     for (const DrawItem& item : items) {
-        const bool batchable = item.block == nullptr && item.mesh->VertexCount() <= kBatchableVertices &&
-                               ShaderKind::Of(item.material->Shader()).program != ShaderProgram::Outline;
+        if (item.material != lastMaterial) {
+            lastMaterial = item.material;
+            outline = ShaderKind::Of(item.material->Shader()).program == ShaderProgram::Outline;
+        }
+        const bool batchable = item.block == nullptr && item.mesh->VertexCount() <= kBatchableVertices && !outline;
         if (batchable) {
             s.Batch(item);
         } else {
