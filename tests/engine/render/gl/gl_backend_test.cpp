@@ -159,6 +159,20 @@ TEST_F(GlBackendTest, AdditiveAddsAndTheLitShaderShades) {
     EXPECT_EQ(shaded.g, 0);
 }
 
+TEST_F(GlBackendTest, ALaterCameraDrawsOnlyInsideItsViewportRect) {
+    auto& target = engine::RenderTexture::Create(64, 64);
+    MakeCamera(target);
+    auto& right = MakeCamera(target);
+    right.depth = 1;
+    right.rect = engine::Rect(0.5f, 0.0f, 0.5f, 1.0f);
+    right.backgroundColor = engine::Color(0, 1, 0, 1);
+    Frames(1);
+    EXPECT_TRUE(Near(At(target, 10, 32), {0, 0, 255, 255}));
+    EXPECT_TRUE(Near(At(target, 30, 60), {0, 0, 255, 255}));
+    EXPECT_TRUE(Near(At(target, 34, 2), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(At(target, 62, 32), {0, 255, 0, 255}));
+}
+
 // A closed cube of side 2 at the origin, every triangle wound to face outwards.
 engine::Mesh& Cube() {
     auto& mesh = engine::Mesh::Create("cube");
