@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Transform.hpp"
-#include "geometry/MeshRecalculation.hpp"
 
 #include <cmath>
 #include <numeric>
@@ -24,11 +23,6 @@ void CheckIndices(std::span<const int> triangles, std::size_t vertexCount) {
     }
 }
 
-// The texture-coordinate set a number names, or null when the mesh has none such. Sets 2 to 8
-// come with the render layer's full mesh.
-std::vector<Vector2>* TextureCoordinateSet(engine::Mesh& mesh, int whichUV) {
-    return whichUV == 1 ? &mesh.uv : nullptr;
-}
 
 }  // namespace
 
@@ -55,17 +49,22 @@ std::unique_ptr<engine::Mesh> Net3dBoolExtend::ToMesh(const Solid& solid, bool e
     const auto triangles = solid.TriangleView();
     CheckIndices(triangles, vertices.size());
     auto mesh = std::make_unique<engine::Mesh>("Solid");
+    std::vector<Vector3> points;
+    std::vector<int> indices;
     if (expand) {
-        mesh->vertices.resize(triangles.size());
-        for (std::size_t k = 0; k < triangles.size(); ++k) mesh->vertices[k] = ToVector3(vertices[triangles[k]]);
-        mesh->triangles.resize(triangles.size());
-        std::iota(mesh->triangles.begin(), mesh->triangles.end(), 0);
+        points.resize(triangles.size());
+        for (std::size_t k = 0; k < triangles.size(); ++k) points[k] = ToVector3(vertices[triangles[k]]);
+        indices.resize(triangles.size());
+        std::iota(indices.begin(), indices.end(), 0);
     } else {
-        mesh->vertices.resize(vertices.size());
-        for (std::size_t k = 0; k < vertices.size(); ++k) mesh->vertices[k] = ToVector3(vertices[k]);
-        mesh->triangles.assign(triangles.begin(), triangles.end());
+        points.resize(vertices.size());
+        for (std::size_t k = 0; k < vertices.size(); ++k) points[k] = ToVector3(vertices[k]);
+        indices.assign(triangles.begin(), triangles.end());
     }
-    RecalculateNormals(*mesh);
+    mesh->SetVertices(points);
+    mesh->SetTriangles(indices);
+    mesh->RecalculateBounds();
+    mesh->RecalculateNormals();
     return mesh;
 }
 
@@ -78,9 +77,9 @@ Solid Net3dBoolExtend::ToSolidInWCS(const engine::Mesh& mesh, const engine::Tran
 }
 
 std::vector<Vector2> Net3dBoolExtend::UVinWCS(const engine::Mesh& mesh, const engine::Transform* root) {
-    const auto& triangles = mesh.triangles;
-    CheckIndices(triangles, mesh.vertices.size());
-    std::vector<Vector3> points = mesh.vertices;
+    const std::vector<int> triangles = mesh.GetTriangles(0);
+    CheckIndices(triangles, mesh.Vertices().size());
+    std::vector<Vector3> points(mesh.Vertices().begin(), mesh.Vertices().end());
     if (root != nullptr) {
         for (auto& point : points) point = root->TransformPoint(point);
     }
@@ -100,17 +99,12 @@ std::vector<Vector2> Net3dBoolExtend::UVinWCS(const engine::Mesh& mesh, const en
 }
 
 bool Net3dBoolExtend::SetUVinWCS(engine::Mesh& mesh, const engine::Transform* root, int whichUV) {
-    std::vector<Vector2>* target = TextureCoordinateSet(mesh, whichUV);
-    if (target == nullptr) {
-        const bool named = whichUV >= 1 && whichUV <= 8;
-        engine::Log::Warning("SetUVinWCS: " +
-                             (named ? "the mesh has no texture-coordinate set uv" + std::to_string(whichUV)
-                                    : "no texture-coordinate set is numbered " + std::to_string(whichUV)) +
+    if (whichUV < 1 || whichUV > engine::Mesh::kTexCoordSets) {
+        engine::Log::Warning("SetUVinWCS: no texture-coordinate set is numbered " + std::to_string(whichUV) +
                              ", nothing stored");
         return false;
     }
-    *target = UVinWCS(mesh, root);
-    return true;
+    return mesh.SetUVs(whichUV - 1, UVinWCS(mesh, root));
 }
 
 int Net3dBoolExtend::NearAxis(const Vector3& v) {

@@ -45,9 +45,9 @@ public:
     template <class TransFunc>
     static Solid ToSolid(const engine::Mesh& mesh, TransFunc&& transFunc) {
         std::vector<Vector3Double> vertices;
-        vertices.reserve(mesh.vertices.size());
-        for (const auto& vertex : mesh.vertices) vertices.push_back(transFunc(vertex));
-        return Solid(std::move(vertices), std::vector<int>(mesh.triangles.begin(), mesh.triangles.end()));
+        vertices.reserve(mesh.Vertices().size());
+        for (const auto& vertex : mesh.Vertices()) vertices.push_back(transFunc(vertex));
+        return Solid(std::move(vertices), mesh.GetTriangles(0));
     }
     static Solid ToSolidLocal(const engine::Mesh& mesh);
     static Solid ToSolidInWCS(const engine::Mesh& mesh, const engine::Transform& root);
@@ -56,8 +56,8 @@ public:
     // dominant axis of that triangle's normal; world space when root is given. Raises
     // std::out_of_range for a bad index.
     static std::vector<engine::Vector2> UVinWCS(const engine::Mesh& mesh, const engine::Transform* root = nullptr);
-    // Stores UVinWCS in texture-coordinate set whichUV (1 is the first). False, with a warning,
-    // for a set the mesh does not have: engine::Mesh holds only the first set today.
+    // Stores UVinWCS in texture-coordinate set whichUV (1 is the first, up to 8). False, with a
+    // warning, for another number.
     static bool SetUVinWCS(engine::Mesh& mesh, const engine::Transform* root = nullptr, int whichUV = 1);
 
     static engine::Vector3 NearNormal(const engine::Vector3& v);

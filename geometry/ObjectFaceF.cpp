@@ -1,7 +1,6 @@
 #include "geometry/ObjectFaceF.hpp"
 
 #include "geometry/CommonTool/ObjectPool.hpp"
-#include "geometry/MeshRecalculation.hpp"
 
 #include <cmath>
 #include <numeric>
@@ -121,9 +120,10 @@ std::unique_ptr<engine::Mesh> ObjectFaceF::ToMesh() const {
     auto indexCell = CommonTool::CollectionPool<int>::ListCell::Create(vertexCell->Count());
     std::iota(indexCell->begin(), indexCell->end(), 0);
     auto mesh = std::make_unique<engine::Mesh>("ObjectFaceF");
-    mesh->vertices = vertexCell->Body();
-    mesh->triangles = indexCell->Body();
-    RecalculateNormals(*mesh);
+    mesh->SetVertices(vertexCell->Body());
+    mesh->SetTriangles(indexCell->Body());
+    mesh->RecalculateBounds();
+    mesh->RecalculateNormals();
     return mesh;
 }
 

@@ -1,6 +1,7 @@
 #include "scripthost/LuaManager.hpp"
 
 #include "engine/anim/AnimBindings.hpp"
+#include "engine/render/lua/RenderBindings.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
@@ -66,6 +67,7 @@ void LuaManager::StartLua() {
     engine::lua::OpenEngineBindings(*_lua);
     engine::lua::OpenAnimator(*_lua);
     engine::lua::OpenInput(*_lua);
+    engine::lua::OpenRender(*_lua);
     OpenProgramBindings(*_lua);
     _lua->AddBuiltinModule(kProfilerModule, ProfilerModuleSource());
     _lua->SetRoutineDriver(this);

@@ -28,6 +28,7 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
   nlohmann-json3-dev libpugixml-dev libstb-dev zlib1g-dev
   libsndfile1-dev sndfile-programs sox libsdl2-dev
+  libosmesa6-dev libgl-dev xvfb xauth libgl1-mesa-dri libglx-mesa0
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zip unzip curl python3
 )

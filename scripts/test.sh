@@ -13,4 +13,6 @@ jobs=${HUB_JOBS:-$(nproc 2>/dev/null || echo 2)}
 export NO_PROXY=127.0.0.1,localhost,::1 no_proxy=127.0.0.1,localhost,::1
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# What the graphics drivers keep for the process is theirs (see the file).
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 600

@@ -17,8 +17,13 @@
 #include <vector>
 
 namespace engine {
+class RenderTexture;
+class Renderer;
+class Texture;
 class Tween;
-}
+struct Rect;
+}  // namespace engine
+
 namespace engine::lua {
 class LuaValue;
 }
@@ -38,6 +43,12 @@ public:
     static std::string GetFileText(std::string_view path);
     static void WriteBytes(std::string_view path, std::span<const std::uint8_t> bytes);
     static void WriteText(std::string_view path, std::string_view text);
+
+    // Textures (defined in UtilTextures.cpp); new textures live in the asset store.
+    static engine::Texture* LoadTexture2D(std::string_view relativePath, bool readOnly);
+    static void SaveTexture2D(std::string_view path, const engine::Texture* texture);
+    static engine::Texture* RenderTextureToTexture2D(engine::RenderTexture* renderTexture, const engine::Rect& rect);
+    static void SaveRenderTexture(std::string_view path, engine::RenderTexture* renderTexture);
 
     // Hashes, identifiers, numbers and time.
     static std::string md5(std::string_view text);
@@ -88,6 +99,7 @@ public:
     // action(t) after every step of it (defined with the tweens in UtilTween.cpp).
     static engine::Tween& DOVlaue(float startValue, std::function<void(float)> action);
     static void Enable(engine::Behaviour* behaviour, bool enabled);
+    static void Enable(engine::Renderer* renderer, bool enabled);  // in UtilTextures.cpp
 
     // Events (defined in UtilEvents.cpp) are the engine::Event members and static events that
     // the target's type registers (TypeRegistry, with its base types).

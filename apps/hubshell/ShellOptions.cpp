@@ -51,12 +51,18 @@ std::string ServerAddress(std::string_view option, std::string_view text) {
     return address;
 }
 
+std::filesystem::path ScreenshotFile(std::string_view option, std::string_view text) {
+    if (!text.ends_with(".png")) throw UsageError(std::string(option) + ": the file must end in .png: " + std::string(text));
+    return std::filesystem::path(text);
+}
+
 const std::map<std::string_view, bool ShellOptions::*>& FlagOptions() {
     static const std::map<std::string_view, bool ShellOptions::*> flags = {
         {"--real-time", &ShellOptions::realTime},
         {"--strict", &ShellOptions::strict},
         {"--no-main", &ShellOptions::noMain},
         {"--audio", &ShellOptions::audio},
+        {"--window", &ShellOptions::window},
     };
     return flags;
 }
@@ -85,6 +91,7 @@ const std::map<std::string_view, Setter>& ValueOptions() {
         {"--frames", [](ShellOptions& o, auto n, auto v) { o.maxFrames = ParseInt(n, v); }},
         {"--dt", [](ShellOptions& o, auto n, auto v) { o.dt = ParseSeconds(n, v); }},
         {"--screen", [](ShellOptions& o, auto n, auto v) { ParseScreen(o, n, v); }},
+        {"--screenshot", [](ShellOptions& o, auto n, auto v) { o.screenshot = ScreenshotFile(n, v); }},
     };
     return options;
 }
@@ -101,6 +108,14 @@ ShellOptions ShellOptions::Parse(std::span<char* const> args) {
         }
         if (word == "--unsafe-scripts") {
             options.unsafeScripts = true;
+            continue;
+        }
+        if (word == "--screenshot-every") {
+            if (i + 2 >= args.size()) throw UsageError("--screenshot-every needs a frame count and a folder");
+            options.screenshotEvery = ParseInt(word, args[i + 1]);
+            if (options.screenshotEvery == 0) throw UsageError("--screenshot-every: the frame count must be at least 1");
+            options.screenshotFolder = args[i + 2];
+            i += 2;
             continue;
         }
         if (!word.starts_with("--")) {
@@ -122,6 +137,7 @@ ShellOptions ShellOptions::Parse(std::span<char* const> args) {
         setter->second(options, name, *value);
     }
     if (options.audio && !options.audioOut.empty()) throw UsageError("--audio and --audio-out: choose one output");
+    if (options.window) options.realTime = true;
     return options;
 }
 
@@ -146,7 +162,10 @@ std::string_view ShellOptions::Help() {
            "  --audio-out FILE    write what would be heard to FILE, a 16-bit stereo WAV file\n"
            "  --strict            an error line ends the run with status 1 at the end of its frame\n"
            "  --no-main           exec: start the runtime without running \"Comm/Main.lua\" and Main\n"
-           "  --unsafe-scripts    development only: scripts get the full io, os, ffi and native modules\n";
+           "  --unsafe-scripts    development only: scripts get the full io, os, ffi and native modules\n"
+           "  --window            draw in a resizable window (real time); closing it ends the run\n"
+           "  --screenshot FILE   draw headless and write the last frame to FILE (.png)\n"
+           "  --screenshot-every N DIR  draw headless and write every N-th frame into DIR\n";
 }
 
 }  // namespace hub

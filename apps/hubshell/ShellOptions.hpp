@@ -40,11 +40,16 @@ struct ShellOptions {
     bool strict = false;                // an error line ends the run with status 1
     bool noMain = false;                // exec: start the runtime without the content's main script
     bool unsafeScripts = false;         // development: scripts keep the full standard libraries
+    bool window = false;                // draw in a resizable window, paced by the wall clock
+    std::filesystem::path screenshot;   // the last frame as PNG (headless unless --window)
+    int screenshotEvery = 0;            // every N-th frame into screenshotFolder (headless unless --window)
+    std::filesystem::path screenshotFolder;
     std::vector<std::string> positional;
 
     // Reads the options of args (the words after the command); unknown options and bad
     // values are a UsageError. "--frames" is another spelling of "--max-frames". A server
     // address gets its final "/" when it lacks one, since paths are appended to it.
+    // "--screenshot-every N DIR" takes two values; "--window" also paces frames by the clock.
     static ShellOptions Parse(std::span<char* const> args);
     // The option lines of the usage text.
     static std::string_view Help();

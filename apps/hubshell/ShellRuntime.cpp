@@ -14,6 +14,9 @@
 #include "engine/input/InputSystem.hpp"
 #include "engine/lua/ScriptSandbox.hpp"
 #include "engine/native/sim/SimulatedDevice.hpp"
+#include "engine/core/Screen.hpp"
+#include "engine/render/RenderSystem.hpp"
+#include "engine/render/gl/GlRenderBackend.hpp"
 #include "engine/net/Address.hpp"
 #include "engine/net/LocalReader.hpp"
 #include "engine/net/RequestEngine.hpp"
@@ -86,6 +89,7 @@ ShellRuntime::ShellRuntime(ShellOptions options) : options_(std::move(options)) 
     StartDevice();
     if (replay_) engine::InputSystem::Instance().Play(*replay_);
     StartAudio();
+    StartRender();
 }
 
 void ShellRuntime::LoadReplay() {
@@ -117,7 +121,34 @@ void ShellRuntime::StartAudio() {
     if (options_.audio || !options_.audioOut.empty()) engine::Log::Info("audio: " + engine::AudioMixer::Current().Device().Name());
 }
 
+void ShellRuntime::StartRender() {
+    std::unique_ptr<engine::gl::GlRenderBackend> backend;
+    try {
+        if (options_.window) {
+            backend = engine::gl::GlRenderBackend::CreateWindow(engine::Screen::Width(), engine::Screen::Height(), "hubshell");
+        } else if (!options_.screenshot.empty() || options_.screenshotEvery > 0) {
+            backend = engine::gl::GlRenderBackend::CreateHeadless(engine::Screen::Width(), engine::Screen::Height());
+        }
+    } catch (const std::exception& error) {
+        throw UsageError(std::string(options_.window ? "--window" : "--screenshot") + ": " + error.what());
+    }
+    gl_ = backend.get();
+    if (gl_ && options_.window && !options_.screenshot.empty()) gl_->KeepLastFrame(true);
+    if (gl_ && options_.screenshotEvery > 0) gl_->SetScreenshotEvery(options_.screenshotEvery, options_.screenshotFolder.string());
+    // Without a drawing option the null back-end still culls and raises the render callbacks.
+    render_ = std::make_unique<engine::RenderSystem>(*player_, std::move(backend));
+}
+
+void ShellRuntime::StopRender() {
+    if (gl_ && !options_.screenshot.empty() && frames_ > 0) {
+        if (gl_->SaveScreenshot(options_.screenshot.string())) engine::Log::Info("hubshell: screenshot " + options_.screenshot.string());
+    }
+    gl_ = nullptr;
+    render_.reset();
+}
+
 ShellRuntime::~ShellRuntime() {
+    StopRender();
     // The player takes its scene objects (the script runtime closes with its manager), then every
     // asset pack and asset, while what it owns still stands; then the services they used.
     player_.reset();
@@ -213,6 +244,10 @@ std::optional<int> ShellRuntime::RunFrames(std::optional<int> maxFrames, const s
             return 130;
         }
         if (auto code = StrictEnd()) return code;
+        if (!render_->Backend().KeepRunning()) {
+            engine::Log::Info("hubshell: the window was closed; shutting down");
+            return 0;
+        }
         if (until && until()) return std::nullopt;
         Step();
     }

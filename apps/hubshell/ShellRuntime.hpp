@@ -13,6 +13,10 @@
 namespace engine {
 class InputReplay;
 class Player;
+class RenderSystem;
+namespace gl {
+class GlRenderBackend;
+}
 namespace net {
 class RequestEngine;
 }
@@ -60,6 +64,10 @@ private:
     void StartDevice();
     void LoadReplay();
     void StartAudio();
+    void StartRender();
+    // Writes the --screenshot file from the last frame; then the render path goes, before the
+    // player, so every GL object is released while its context stands.
+    void StopRender();
 
     std::optional<int> StrictEnd() const;
 
@@ -73,6 +81,8 @@ private:
     engine::HookSlot pumpHook_;
     std::unique_ptr<engine::native::sim::SimulatedDevice> device_;
     std::unique_ptr<engine::InputReplay> replay_;
+    std::unique_ptr<engine::RenderSystem> render_;
+    engine::gl::GlRenderBackend* gl_ = nullptr;  // owned by render_ when drawing for real
     int frames_ = 0;
     std::optional<std::chrono::steady_clock::time_point> lastFrame_;
 };

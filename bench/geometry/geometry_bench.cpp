@@ -9,7 +9,6 @@
 
 #include "bench/geometry/AllocationCounter.hpp"
 #include "engine/core/Log.hpp"
-#include "geometry/MeshRecalculation.hpp"
 #include "geometry/Net3dBoolExtend.hpp"
 #include "geometry/ObjectFaceF.hpp"
 
@@ -116,33 +115,33 @@ void Merge(int rounds) {
 void Convert(int rounds) {
     const Soup soup = Terrain(100000, false);
     engine::Mesh source("source");
-    source.vertices = soup.vertices;
-    source.triangles = soup.triangles;
-    Net3dBool::RecalculateNormals(source);
+    source.SetVertices(soup.vertices);
+    source.SetTriangles(soup.triangles);
+    source.RecalculateNormals();
     std::vector<double> copyTimes, keepTimes, expandTimes;
     std::size_t checksum = 0;
     for (int round = 0; round < rounds; ++round) {
         copyTimes.push_back(Seconds([&] {
             // The same arrays there and back: into the solid's place, then into a new mesh.
-            std::vector<Vector3> vertices(source.vertices);
-            std::vector<int> triangles(source.triangles);
+            std::vector<Vector3> vertices(source.Vertices().begin(), source.Vertices().end());
+            std::vector<int> triangles(source.GetTriangles(0));
             auto mesh = std::make_unique<engine::Mesh>("copy");
-            mesh->vertices = vertices;
-            mesh->triangles = triangles;
-            mesh->normals = source.normals;
-            checksum += mesh->vertices.size();
+            mesh->SetVertices(vertices);
+            mesh->SetTriangles(triangles);
+            mesh->SetNormals(source.Normals());
+            checksum += mesh->Vertices().size();
         }));
         keepTimes.push_back(Seconds([&] {
             const auto solid = Net3dBoolExtend::ToSolidLocal(source);
-            checksum += Net3dBoolExtend::ToMesh(solid, false)->vertices.size();
+            checksum += Net3dBoolExtend::ToMesh(solid, false)->Vertices().size();
         }));
         expandTimes.push_back(Seconds([&] {
             const auto solid = Net3dBoolExtend::ToSolidLocal(source);
-            checksum += Net3dBoolExtend::ToMesh(solid, true)->vertices.size();
+            checksum += Net3dBoolExtend::ToMesh(solid, true)->Vertices().size();
         }));
     }
     const double copy = Median(copyTimes);
-    std::printf("convert 100,000 triangles (%zu vertices): copying the arrays %.2f ms\n", source.vertices.size(),
+    std::printf("convert 100,000 triangles (%zu vertices): copying the arrays %.2f ms\n", source.Vertices().size(),
                 copy * 1e3);
     std::printf("convert mesh -> solid -> mesh, vertices kept:     %.2f ms, %.2fx the copy\n",
                 Median(keepTimes) * 1e3, Median(keepTimes) / copy);
@@ -166,9 +165,10 @@ void Pools(int rounds) {
     const std::size_t before = geometrybench::AllocationCount();
     {
         auto mesh = std::make_unique<engine::Mesh>("ObjectFaceF");
-        mesh->vertices = soup.vertices;
-        mesh->triangles = soup.triangles;
-        Net3dBool::RecalculateNormals(*mesh);
+        mesh->SetVertices(soup.vertices);
+        mesh->SetTriangles(soup.triangles);
+        mesh->RecalculateBounds();
+        mesh->RecalculateNormals();
     }
     const std::size_t meshOnly = geometrybench::AllocationCount() - before;
     std::size_t worstLater = 0;

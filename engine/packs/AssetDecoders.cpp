@@ -130,6 +130,26 @@ std::optional<TemplateValue> ParseTextureReference(const nlohmann::json& value) 
     return ref;
 }
 
+namespace {
+
+// The decoder checks what the mesh's setters would refuse, so a bad file is one clear error.
+std::string CheckMeshStreams(std::size_t vertices, std::size_t normals, std::size_t uv, std::size_t colors,
+                             const std::vector<int>& triangles) {
+    const auto fits = [vertices](std::size_t size) { return size == 0 || size == vertices; };
+    if (!fits(normals)) return "normals do not match the vertex count";
+    if (!fits(uv)) return "uv do not match the vertex count";
+    if (!fits(colors)) return "colors do not match the vertex count";
+    if (triangles.size() % 3 != 0) return "the triangle list is not a multiple of 3";
+    for (int index : triangles) {
+        if (index < 0 || static_cast<std::size_t>(index) >= vertices) {
+            return "triangle index " + std::to_string(index) + " is out of range";
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 std::unique_ptr<Mesh> DecodeMesh(std::string name, std::string_view json, std::string& error) {
     nlohmann::json document;
     std::string problem;
@@ -137,27 +157,40 @@ std::unique_ptr<Mesh> DecodeMesh(std::string name, std::string_view json, std::s
         error = "the mesh is not a JSON object" + (problem.empty() ? std::string() : ": " + problem);
         return nullptr;
     }
-    auto mesh = std::make_unique<Mesh>(std::move(name));
-    if (!ReadGroups(document, "vertices", 3, mesh->vertices, error) ||
-        !ReadGroups(document, "normals", 3, mesh->normals, error) || !ReadGroups(document, "uv", 2, mesh->uv, error) ||
-        !ReadGroups(document, "colors", 4, mesh->colors, error)) {
+    std::vector<Vector3> vertices, normals;
+    std::vector<Vector2> uv;
+    std::vector<Color> colors;
+    std::vector<int> triangles;
+    if (!ReadGroups(document, "vertices", 3, vertices, error) || !ReadGroups(document, "normals", 3, normals, error) ||
+        !ReadGroups(document, "uv", 2, uv, error) || !ReadGroups(document, "colors", 4, colors, error)) {
         return nullptr;
     }
-    if (auto triangles = document.find("triangles"); triangles != document.end()) {
-        if (!triangles->is_array()) {
+    if (auto list = document.find("triangles"); list != document.end()) {
+        if (!list->is_array()) {
             error = "\"triangles\" is not an array";
             return nullptr;
         }
-        for (const auto& index : *triangles) {
+        for (const auto& index : *list) {
             const auto number = JsonInt32(index);
             if (!number) {
                 error = "\"triangles\" holds something that is not an integer of 32 bits" +
                         (index.is_number() ? ": " + index.dump() : std::string());
                 return nullptr;
             }
-            mesh->triangles.push_back(*number);
+            triangles.push_back(*number);
         }
     }
+    auto mesh = std::make_unique<Mesh>(std::move(name));
+    if (auto invalid = CheckMeshStreams(vertices.size(), normals.size(), uv.size(), colors.size(), triangles);
+        !invalid.empty()) {
+        error = invalid;
+        return nullptr;
+    }
+    mesh->SetVertices(vertices);
+    mesh->SetNormals(normals);
+    mesh->SetUVs(0, uv);
+    mesh->SetColors(colors);
+    mesh->SetTriangles(triangles);
     if (auto invalid = mesh->Validate(); !invalid.empty()) {
         error = invalid;
         return nullptr;

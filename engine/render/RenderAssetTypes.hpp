@@ -9,8 +9,9 @@ inline constexpr AssetType Texture{"texture"};
 inline constexpr AssetType Sprite{"sprite"};
 inline constexpr AssetType Material{"material"};
 inline constexpr AssetType Mesh{"mesh"};
+inline constexpr AssetType RenderTexture{"rendertexture"};
 
 // Registered wherever this header is part of the program.
-inline const bool kRenderTypesRegistered = AssetTypeRegistry::Register({Texture, Sprite, Material, Mesh});
+inline const bool kRenderTypesRegistered = AssetTypeRegistry::Register({Texture, Sprite, Material, Mesh, RenderTexture});
 
 }  // namespace engine::asset_types

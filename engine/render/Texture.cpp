@@ -182,6 +182,7 @@ bool Texture::LoadImage(std::span<const std::byte> encoded, std::string* error) 
     pixels_ = PixelStorage(reinterpret_cast<Color32*>(decoded), FreeDecoded);
     width_ = width;
     height_ = height;
+    ++version_;
     return true;
 }
 
@@ -208,12 +209,14 @@ Color32 Texture::GetPixel(int x, int y) const {
 bool Texture::SetPixel(int x, int y, Color32 colour) {
     if (!readable_ || x < 0 || y < 0 || x >= width_ || y >= height_) return false;
     pixels_[static_cast<std::size_t>(y) * width_ + x] = colour;
+    ++version_;
     return true;
 }
 
 bool Texture::SetPixels32(std::span<const Color32> pixels) {
     if (!readable_ || pixels.size() != PixelCount()) return false;
     std::copy(pixels.begin(), pixels.end(), pixels_.get());
+    ++version_;
     return true;
 }
 

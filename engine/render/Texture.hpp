@@ -58,6 +58,11 @@ public:
     bool SetPixel(int x, int y, Color32 colour);
     bool SetPixels32(std::span<const Color32> pixels);
 
+    // Drawing side: the pixels even when not readable, and a count of changes so a back-end
+    // uploads again only after one.
+    std::span<const Color32> PixelsForDrawing() const { return {pixels_.get(), PixelCount()}; }
+    std::uint64_t Version() const { return version_; }
+
     TextureWrapMode wrapMode = TextureWrapMode::Repeat;
     FilterMode filterMode = FilterMode::Bilinear;
 
@@ -72,6 +77,7 @@ private:
     int height_;
     PixelStorage pixels_;
     bool readable_ = true;
+    std::uint64_t version_ = 0;
 };
 
 }  // namespace engine

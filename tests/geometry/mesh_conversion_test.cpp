@@ -1,7 +1,6 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/Transform.hpp"
-#include "geometry/MeshRecalculation.hpp"
 #include "geometry/Net3dBoolExtend.hpp"
 #include "tests/support/PlayerFixture.hpp"
 
@@ -24,11 +23,11 @@ bool Exactly(const Vector2& a, const Vector2& b) { return a.x == b.x && a.y == b
 // Values that a careless conversion would round or flush: subnormals, the largest float,
 // a negative zero and fractions with no short decimal form.
 void FillAwkward(engine::Mesh& mesh) {
-    mesh.vertices = {{0.1f, -0.0f, 1e-40f},
+    mesh.SetVertices(std::vector<Vector3>{{0.1f, -0.0f, 1e-40f},
                      {std::numeric_limits<float>::max(), 1.0f / 3.0f, -7.77e-20f},
                      {std::numeric_limits<float>::denorm_min(), 12345.678f, -2.5f},
-                     {3, 3, 3}};  // used by no triangle
-    mesh.triangles = {0, 1, 2, 2, 1, 0};
+                     {3, 3, 3}});  // used by no triangle
+    mesh.SetTriangles(std::vector<int>{0, 1, 2, 2, 1, 0});
 }
 
 TEST(Net3dBoolExtend, MeshToSolidToMeshKeepsEveryVertexBitForBit) {
@@ -36,29 +35,31 @@ TEST(Net3dBoolExtend, MeshToSolidToMeshKeepsEveryVertexBitForBit) {
     FillAwkward(mesh);
     const Solid solid = Net3dBoolExtend::ToSolidLocal(mesh);
     EXPECT_EQ(solid.Vertices().size(), 4u);  // all vertices, not only the used ones
-    EXPECT_EQ(solid.Triangles(), mesh.triangles);
+    EXPECT_EQ(solid.Triangles(), mesh.Triangles());
 
     const auto kept = Net3dBoolExtend::ToMesh(solid, false);
-    ASSERT_EQ(kept->vertices.size(), mesh.vertices.size());
-    for (std::size_t k = 0; k < mesh.vertices.size(); ++k) EXPECT_TRUE(SameBits(kept->vertices[k], mesh.vertices[k])) << k;
-    EXPECT_EQ(kept->triangles, mesh.triangles);
-    EXPECT_EQ(kept->normals.size(), kept->vertices.size());
-    EXPECT_TRUE(kept->uv.empty());
+    ASSERT_EQ(kept->Vertices().size(), mesh.Vertices().size());
+    for (std::size_t k = 0; k < mesh.Vertices().size(); ++k) EXPECT_TRUE(SameBits(kept->Vertices()[k], mesh.Vertices()[k])) << k;
+    EXPECT_EQ(kept->Triangles(), mesh.Triangles());
+    EXPECT_EQ(kept->Normals().size(), kept->Vertices().size());
+    EXPECT_TRUE(kept->UV(0).empty());
 
     const auto expanded = Net3dBoolExtend::ToMesh(solid);
-    ASSERT_EQ(expanded->vertices.size(), mesh.triangles.size());
-    for (std::size_t k = 0; k < mesh.triangles.size(); ++k) {
-        EXPECT_TRUE(SameBits(expanded->vertices[k], mesh.vertices[mesh.triangles[k]])) << k;
-        EXPECT_EQ(expanded->triangles[k], static_cast<int>(k));
+    ASSERT_EQ(expanded->Vertices().size(), mesh.Triangles().size());
+    for (std::size_t k = 0; k < mesh.Triangles().size(); ++k) {
+        EXPECT_TRUE(SameBits(expanded->Vertices()[k], mesh.Vertices()[mesh.Triangles()[k]])) << k;
+        EXPECT_EQ(expanded->Triangles()[k], static_cast<int>(k));
     }
     EXPECT_EQ(expanded->Validate(), "");
 }
 
 TEST(Net3dBoolExtend, BoundsHoldEveryVertex) {
     engine::Mesh mesh("three");
-    EXPECT_EQ(RecalculateBounds(mesh).Size(), Vector3());
-    mesh.vertices = {{1, 2, 3}, {-1, 5, 0}, {4, -2, 1}};
-    const engine::Bounds bounds = RecalculateBounds(mesh);
+    mesh.RecalculateBounds();
+    EXPECT_EQ(mesh.GetBounds().Size(), Vector3());
+    mesh.SetVertices(std::vector<Vector3>{{1, 2, 3}, {-1, 5, 0}, {4, -2, 1}});
+    mesh.RecalculateBounds();
+    const engine::Bounds bounds = mesh.GetBounds();
     EXPECT_TRUE(SameBits(bounds.Min(), Vector3(-1, -2, 0)));
     EXPECT_TRUE(SameBits(bounds.Max(), Vector3(4, 5, 3)));
 }
@@ -68,10 +69,10 @@ TEST(Net3dBoolExtend, ExpandedMeshesAreShadedFlat) {
     const Solid solid(std::vector<Vector3Double>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
                       std::vector<int>{0, 1, 2, 0, 3, 1});
     const auto expanded = Net3dBoolExtend::ToMesh(solid);
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(expanded->normals[k], Vector3(0, 0, 1));
-    for (int k = 3; k < 6; ++k) EXPECT_EQ(expanded->normals[k], Vector3(0, 1, 0));
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(expanded->Normals()[k], Vector3(0, 0, 1));
+    for (int k = 3; k < 6; ++k) EXPECT_EQ(expanded->Normals()[k], Vector3(0, 1, 0));
     const auto shared = Net3dBoolExtend::ToMesh(solid, false);
-    EXPECT_EQ(shared->normals[0], Vector3(0, 1, 1).Normalized());
+    EXPECT_EQ(shared->Normals()[0], Vector3(0, 1, 1).Normalized());
     EXPECT_THROW(Net3dBoolExtend::ToMesh(Solid(std::vector<Vector3Double>{{0, 0, 0}}, std::vector<int>{0, 0, 1})),
                  std::out_of_range);
 }
@@ -112,8 +113,8 @@ TEST(Net3dBoolExtend, BoxMappingFollowsTheDominantAxisOfEachTriangle) {
     const Vector3 base(3, 5, 7);
     for (const auto& c : cases) {
         engine::Mesh mesh(c.name);
-        mesh.vertices = {base, base + c.edge1, base + c.edge2};
-        mesh.triangles = {0, 1, 2};
+        mesh.SetVertices(std::vector<Vector3>{base, base + c.edge1, base + c.edge2});
+        mesh.SetTriangles(std::vector<int>{0, 1, 2});
         const auto uv = Net3dBoolExtend::UVinWCS(mesh);
         ASSERT_EQ(uv.size(), 3u);
         EXPECT_TRUE(Exactly(uv[0], c.expected)) << c.name << ": " << uv[0].x << ", " << uv[0].y;
@@ -123,12 +124,12 @@ TEST(Net3dBoolExtend, BoxMappingFollowsTheDominantAxisOfEachTriangle) {
 TEST(Net3dBoolExtend, FirstTriangleToReachAVertexDecidesItsCoordinate) {
     engine::Mesh mesh("corner");
     // Vertex 0 is shared by a top (+Y) triangle and a side (+X) triangle.
-    mesh.vertices = {{1, 1, 4}, {1, 1, 5}, {2, 1, 4}, {1, 2, 4}, {1, 1, 6}};
-    mesh.triangles = {0, 1, 2, 0, 3, 4};
+    mesh.SetVertices(std::vector<Vector3>{{1, 1, 4}, {1, 1, 5}, {2, 1, 4}, {1, 2, 4}, {1, 1, 6}});
+    mesh.SetTriangles(std::vector<int>{0, 1, 2, 0, 3, 4});
     auto uv = Net3dBoolExtend::UVinWCS(mesh);
     EXPECT_TRUE(Exactly(uv[0], {1, 4}));  // (x, z) of the top
     EXPECT_TRUE(Exactly(uv[4], {6, 1}));  // (z, y) of the side
-    mesh.triangles = {0, 3, 4, 0, 1, 2};
+    mesh.SetTriangles(std::vector<int>{0, 3, 4, 0, 1, 2});
     uv = Net3dBoolExtend::UVinWCS(mesh);
     EXPECT_TRUE(Exactly(uv[0], {4, 1}));  // the side came first
     EXPECT_TRUE(Exactly(uv[1], {1, 5}));
@@ -145,21 +146,24 @@ TEST(Net3dBoolExtend, NoDominantAxisForNotANumberWarnsAndUsesXY) {
     EXPECT_EQ(Net3dBoolExtend::NearNormal({0.1f, -0.9f, 0.3f}), -Net3dBoolExtend::Y);
 }
 
-TEST(Net3dBoolExtend, StoresCoordinatesInTheFirstSetOnly) {
+TEST(Net3dBoolExtend, StoresCoordinatesInTheNumberedSet) {
     engine::LogCapture log;
     engine::Log::SetEcho(false);
     engine::Mesh mesh("quad");
-    mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    mesh.triangles = {0, 1, 2};
+    mesh.SetVertices(std::vector<Vector3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    mesh.SetTriangles(std::vector<int>{0, 1, 2});
     EXPECT_TRUE(Net3dBoolExtend::SetUVinWCS(mesh));
-    ASSERT_EQ(mesh.uv.size(), 3u);
-    EXPECT_TRUE(Exactly(mesh.uv[1], {-1, 0}));
-    for (int which : {2, 8, 0, 9}) {
-        EXPECT_FALSE(Net3dBoolExtend::SetUVinWCS(mesh, nullptr, which)) << which;
+    ASSERT_EQ(mesh.UV(0).size(), 3u);
+    EXPECT_TRUE(Exactly(mesh.UV(0)[1], {-1, 0}));
+    EXPECT_TRUE(mesh.UV(1).empty());
+    for (int which : {2, 8}) {
+        ASSERT_TRUE(Net3dBoolExtend::SetUVinWCS(mesh, nullptr, which)) << which;
+        ASSERT_EQ(mesh.UV(which - 1).size(), 3u) << which;
+        EXPECT_TRUE(Exactly(mesh.UV(which - 1)[1], {-1, 0})) << which;
     }
-    EXPECT_TRUE(log.Contains(engine::LogType::Warning, "no texture-coordinate set uv2"));
+    for (int which : {0, 9}) EXPECT_FALSE(Net3dBoolExtend::SetUVinWCS(mesh, nullptr, which)) << which;
+    EXPECT_TRUE(log.Contains(engine::LogType::Warning, "no texture-coordinate set is numbered 0"));
     EXPECT_TRUE(log.Contains(engine::LogType::Warning, "no texture-coordinate set is numbered 9"));
-    EXPECT_TRUE(Exactly(mesh.uv[1], {-1, 0}));
 }
 
 struct Releasable {
@@ -187,8 +191,8 @@ TEST_F(WorldSpaceTest, ConversionsTakeVerticesToWorldSpaceByTheTransform) {
     root.SetLocalPosition({10, 0, 0});
     root.SetLocalScale({2, 2, 2});
     engine::Mesh mesh("floor");
-    mesh.vertices = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
-    mesh.triangles = {0, 1, 2};
+    mesh.SetVertices(std::vector<Vector3>{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}});
+    mesh.SetTriangles(std::vector<int>{0, 1, 2});
     const Solid solid = Net3dBoolExtend::ToSolidInWCS(mesh, root);
     EXPECT_EQ(solid.Vertices()[1], Vector3Double(10, 0, 2));
     EXPECT_EQ(solid.Vertices()[2], Vector3Double(12, 0, 0));

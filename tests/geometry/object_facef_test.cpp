@@ -57,13 +57,13 @@ std::vector<Triangle> Simplify(const std::vector<Triangle>& input) {
     faces->MergeNeighbors();
     const auto mesh = faces->ToMesh();
     EXPECT_EQ(mesh->Validate(), "");
-    EXPECT_EQ(mesh->vertices.size(), mesh->triangles.size());
-    EXPECT_EQ(mesh->normals.size(), mesh->vertices.size());
-    EXPECT_TRUE(mesh->uv.empty());
+    EXPECT_EQ(mesh->Vertices().size(), mesh->Triangles().size());
+    EXPECT_EQ(mesh->Normals().size(), mesh->Vertices().size());
+    EXPECT_TRUE(mesh->UV(0).empty());
     std::vector<Triangle> out;
-    for (std::size_t k = 0; k + 2 < mesh->triangles.size(); k += 3) {
-        EXPECT_EQ(mesh->triangles[k], static_cast<int>(k));
-        out.push_back({mesh->vertices[k], mesh->vertices[k + 1], mesh->vertices[k + 2]});
+    for (std::size_t k = 0; k + 2 < mesh->Triangles().size(); k += 3) {
+        EXPECT_EQ(mesh->Triangles()[k], static_cast<int>(k));
+        out.push_back({mesh->Vertices()[k], mesh->Vertices()[k + 1], mesh->Vertices()[k + 2]});
     }
     return out;
 }
@@ -125,7 +125,7 @@ TEST(ObjectFaceF, RejectsABadIndexBeforeTakingAnything) {
     EXPECT_EQ(CommonTool::ObjectPool<ObjectFaceF>::FreeCount(), freeBefore);
     // A trailing partial triangle is ignored.
     auto faces = ObjectFaceF::GetInstance(vertices, std::vector<int>{0, 1, 2, 0, 1});
-    EXPECT_EQ(faces->ToMesh()->triangles.size(), 3u);
+    EXPECT_EQ(faces->ToMesh()->Triangles().size(), 3u);
 }
 
 TEST(ObjectFaceF, DisposeReturnsTheInstanceAndItsFacesOnce) {
@@ -152,7 +152,7 @@ TEST(ObjectFaceF, DisposeReturnsTheInstanceAndItsFacesOnce) {
     EXPECT_FALSE(again->IsDisposed());
     EXPECT_EQ(Faces::FreeCount(), facesFree - 2);
     // The reused faces start as their own roots again.
-    EXPECT_EQ(again->ToMesh()->triangles.size(), 6u);
+    EXPECT_EQ(again->ToMesh()->Triangles().size(), 6u);
 }
 
 }  // namespace

@@ -2,6 +2,12 @@
 
 #include "engine/core/Value.hpp"
 #include "scripthost/LuaComponentVariants.hpp"
+#include "engine/assets/AssetStore.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/MeshFilter.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/RenderSystem.hpp"
 
 #include <vector>
 
@@ -129,6 +135,35 @@ TEST_F(Variants, VariantsKeepTheGuardsOfTheBaseClass) {
     pointer.OnPointerDown(engine::lua::ScriptArg(1));
     EXPECT_EQ(pointer.GetSceneObject().SendMessage("OnPointerUp", engine::Value(1)), 1);
     EXPECT_TRUE(log.Lines().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The render path raises its callbacks into the script-bound render component on a renderer's
+// object: visible once, the per-camera ones every frame, invisible once.
+TEST_F(Variants, TheRenderPathReachesTheLuaRenderComponent) {
+    engine::RenderSystem system(*player);
+    auto& cameraObject = engine::SceneObject::Create("Camera");
+    cameraObject.GetTransform().SetPosition({0, 0, -10});
+    cameraObject.AddComponent<engine::Camera>();
+    auto& render = Bind("LuaRenderComponent");
+    auto& object = render.GetSceneObject();
+    auto& mesh = engine::Mesh::Create("tri");
+    const engine::Vector3 v[] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};
+    mesh.SetVertices(v);
+    const int t[] = {0, 1, 2};
+    mesh.SetTriangles(t);
+    object.AddComponent<engine::MeshFilter>().SetSharedMesh(&mesh);
+    object.AddComponent<engine::MeshRenderer>().SetSharedMaterial(&engine::AssetStore::Create<engine::Material>("m"));
+    ASSERT_TRUE(Run("calls = {}"));
+    system.RenderFrame();
+    system.RenderFrame();
+    object.GetTransform().SetPosition({0, 0, -20});
+    system.RenderFrame();
+    EXPECT_EQ(Calls(), "OnWillRenderObject,OnRenderObject,OnBecameVisible,OnWillRenderObject,OnRenderObject,"
+                       "OnBecameInvisible");
 }
 
 }  // namespace

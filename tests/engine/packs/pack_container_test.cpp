@@ -98,8 +98,8 @@ TEST_F(PackContainerTest, EveryKindOfAssetLoadsByNameAndType) {
 
     auto* mesh = pack->LoadAsset<engine::Mesh>("Quad");
     ASSERT_NE(mesh, nullptr);
-    EXPECT_EQ(mesh->vertices.size(), 4u);
-    EXPECT_EQ(mesh->triangles.size(), 6u);
+    EXPECT_EQ(mesh->Vertices().size(), 4u);
+    EXPECT_EQ(mesh->Triangles().size(), 6u);
 
     // Asked again, the same objects; asked as the wrong type, nothing.
     EXPECT_EQ(pack->LoadAsset<engine::Texture>("bg"), texture);
