@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -22,11 +23,15 @@ TEST_F(SubAppTest, AnInstallFromNothingThenADeleteKeepsOnlyTheList) {
     EXPECT_THAT(SentEvents(), ElementsAre("download_start", "download_completed"));
     EXPECT_TRUE(LastEventParameters().contains("download_time"));
     EXPECT_EQ(device->GetJournal().Calls("sendEventByMap").front()["args"][1]["value"]["download_from"], server->BaseUrl() + "/");
-    // Progress stays in range, ends at 1, and moves while the archive extracts (0.9 to 1).
+    // Progress stays in range and ends at 1; the main archive's transfer ends at 0.82 and its
+    // extraction then takes the step to 0.9, before the raw step starts again at 0.5.
     ASSERT_FALSE(progress.empty());
     EXPECT_FLOAT_EQ(progress.back(), 1.0f);
     EXPECT_TRUE(std::all_of(progress.begin(), progress.end(), [](float p) { return p >= 0.0f && p <= 1.0f; }));
-    EXPECT_TRUE(std::any_of(progress.begin(), progress.end(), [](float p) { return p > 0.82f && p < 0.9f; }));
+    const auto transferEnd = std::find_if(progress.begin(), progress.end(), [](float p) { return std::abs(p - 0.82f) < 1e-5f; });
+    ASSERT_NE(transferEnd, progress.end());
+    const auto rawStart = std::find_if(transferEnd, progress.end(), [](float p) { return p < 0.6f; });
+    EXPECT_THAT(std::vector<float>(transferEnd, rawStart), ::testing::Contains(::testing::FloatNear(0.9f, 1e-5f)));
 
     Controller().DeleteApp("GAME");
     EXPECT_FALSE(Controller().IsAppIsInstalled("game"));

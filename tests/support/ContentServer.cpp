@@ -216,7 +216,7 @@ public:
 
 private:
     void Record(const httplib::Request& request, ConnectionStream* connection);
-    Fault FaultFor(const std::string& path) const;
+    Fault FaultFor(const std::string& path);
     std::optional<Body> FindBody(const std::string& path) const;
     void SendBody(Body body, const Fault& fault, ConnectionStream* connection, httplib::Response& response);
     bool Wait(std::chrono::microseconds duration);
@@ -358,10 +358,13 @@ void ContentServer::Impl::RequestEnded(ConnectionStream& connection) {
     --inProgress;
 }
 
-Fault ContentServer::Impl::FaultFor(const std::string& path) const {
+Fault ContentServer::Impl::FaultFor(const std::string& path) {
     std::lock_guard lock(mutex);
     for (auto it = faults.rbegin(); it != faults.rend(); ++it) {
-        if (GlobMatch(it->first, path)) return it->second;
+        if (!GlobMatch(it->first, path)) continue;
+        Fault fault = it->second;
+        if (fault.times > 0 && --it->second.times == 0) faults.erase(std::next(it).base());
+        return fault;
     }
     return {};
 }

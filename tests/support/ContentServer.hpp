@@ -25,6 +25,7 @@ struct Fault {
     bool partialContent = false;                // answer 206 with a Content-Range for the whole body
     bool ignoreRange = false;                   // answer a range request with 200 and the whole body
     std::optional<std::size_t> stallAfter{};    // send this many body bytes, then nothing more (connection kept)
+    std::size_t times = 0;                      // only for this many requests, then no more (0: every one)
 };
 
 // One request as it arrived.
