@@ -29,6 +29,7 @@ packages=(
   nlohmann-json3-dev libpugixml-dev libstb-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zip unzip curl python3
+  nginx-light
 )
 
 missing=()
