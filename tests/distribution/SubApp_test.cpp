@@ -206,4 +206,28 @@ TEST_F(SubAppTest, DownloadAFileFetchesAListPathBelowTheVersionRoot) {
     EXPECT_FALSE(fs::exists(Data() / "y"));
 }
 
+class DemoReleaseTest : public hub::test::SubAppFixture {
+protected:
+    DemoReleaseTest() {
+        hub::AppConst::SetConfig(R"({"wrapVersion": 1, "resVersion": 1})");
+        server = std::make_unique<hub::test::ContentServer>(fs::path(HUB_DEMO_CONTENT) / "server");
+        UseDevice(ServerListFor({server->BaseUrl() + "/"}));
+    }
+};
+
+TEST_F(DemoReleaseTest, TheSecondMiniGameIsNotShippedAndInstallsFromTheServerTree) {
+    const fs::path content = fs::path(HUB_DEMO_CONTENT) / "android" / "content";
+    EXPECT_FALSE(fs::exists(content / "demo2.zip"));
+    EXPECT_EQ(ReadFile(content / "config.json").find("demo2"), std::string::npos);
+    events.clear();
+    Controller().DownloadSonApp("demo2", 1);
+    ASSERT_TRUE(RunUntil([&] { return !events.empty(); }));
+    Frames(3);
+    EXPECT_THAT(events, ElementsAre("complete:demo2"));
+    EXPECT_TRUE(Controller().IsAppIsInstalled("demo2"));
+    for (const char* file : {"demo2/demo2_main.kbnd", "demo2/demo2", "lua/lua_demo2.kbnd", "demo2raw/stars.json"}) {
+        EXPECT_TRUE(fs::is_regular_file(Data() / file)) << file;
+    }
+}
+
 }  // namespace
