@@ -550,8 +550,9 @@ engine::Routine AppUpdateAndDownloader::DownloadZip(std::string fileUrl, std::st
     std::function<void()> onComplete = [&succeeded] { succeeded = true; };
     std::function<void()> onFail;
     co_await _DownLoad(fileUrl, localUrl, onProgress, onComplete, onFail, true, false);
-    // The failure is reported once, by the install, after "download_fail".
-    (void)must;
+    // The install reports a failure once, after "download_fail"; here it is only logged.
+    if (!succeeded && must) Log::Error("DownloadSonApp>> the archive " + fileUrl + " did not arrive");
+    if (!succeeded && !must) Log::Info("DownloadSonApp>> no " + fileUrl + ": the install goes on without it");
     if (OnProgress) OnProgress(offset + share);
     *ok = succeeded;
     co_await engine::WaitNextFrame();

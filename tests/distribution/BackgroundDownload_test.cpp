@@ -91,7 +91,7 @@ TEST_F(BackgroundDownloadTest, AMissingRawArchiveFailsTheInstallAndStopsTheList)
 
 TEST_F(BackgroundDownloadTest, AForegroundRequestJoinsTheRunningDownloadOfItsSubApp) {
     server->SetFault("*/game.zip", Fault{.bytesPerSecond = 2 * 1024 * 1024});
-    Start({"game"}, kPacksAndRaw);
+    Start({"game", "puzzle"}, kPacksAndRaw);
     ASSERT_TRUE(RunUntil([&] { return server->CountFor(Archive("game.zip")) == 1; }));
     events.clear();
     progress.clear();
@@ -102,6 +102,10 @@ TEST_F(BackgroundDownloadTest, AForegroundRequestJoinsTheRunningDownloadOfItsSub
     EXPECT_EQ(server->CountFor(Archive("game.zip")), 1u);  // one transfer
     EXPECT_FLOAT_EQ(progress.back(), 1.0f);
     ExpectInstalled("game");
+    // The list goes on with the next sub-app, which is not the joined request's.
+    ASSERT_TRUE(RunUntil([&] { return Idle(); }));
+    ExpectInstalled("puzzle");
+    EXPECT_THAT(events, ElementsAre("complete:game"));
 }
 
 TEST_F(BackgroundDownloadTest, AFailedJoinedDownloadBecomesAForegroundInstall) {

@@ -1,3 +1,4 @@
+#include "distribution/ZipMeta.hpp"
 #include "tests/distribution/SubAppFixture.hpp"
 
 #include <gmock/gmock.h>
@@ -204,6 +205,44 @@ TEST_F(SubAppTest, DownloadAFileFetchesAListPathBelowTheVersionRoot) {
     ASSERT_TRUE(RunUntil([&] { return !outcome.empty(); }));
     EXPECT_THAT(outcome, ElementsAre("fail"));  // one part: nothing happens; a missing file fails
     EXPECT_FALSE(fs::exists(Data() / "y"));
+
+    // A zip file is checked against its meta and moved into place as well.
+    const fs::path pack = Tree() / "game/game_main.kbnd";
+    WriteFile(pack.string() + ".txt", hub::Util::md5(ReadFile(pack)) + "|" + std::to_string(fs::file_size(pack)));
+    outcome.clear();
+    Controller().DownloadAFile("game", "game/game_main.kbnd", "copies/main.kbnd", {}, [&] { outcome.push_back("done"); },
+                               [&] { outcome.push_back("fail"); }, true);
+    ASSERT_TRUE(RunUntil([&] { return !outcome.empty(); }));
+    EXPECT_THAT(outcome, ElementsAre("done"));
+    EXPECT_EQ(hub::Util::md5(ReadFile(Data() / "copies/main.kbnd")), hub::Util::md5(ReadFile(pack)));
+    EXPECT_FALSE(fs::exists(Data() / "copies/main.kbnd_"));
+    EXPECT_EQ(server->CountFor(Archive("game/game_main.kbnd.txt")), 1u);
+}
+
+struct MetaCase {
+    const char* text;
+    bool usable;
+    std::uint64_t size;
+};
+
+TEST(ZipMetaTest, OnlyADigestAndADecimalSizeMakeAUsableMeta) {
+    const MetaCase cases[] = {
+        {"0123456789abcdef0123456789ABCDEF|1234", true, 1234},
+        {"  0123456789abcdef0123456789ABCDEF | 77 \n", true, 77},
+        {"0123456789abcdef0123456789ABCDEF|12|x", false, 0},
+        {"0123456789abcdef0123456789ABCDEF", false, 0},
+        {"0123456789abcdef0123456789ABCDEF|12kB", false, 0},
+        {"0123456789abcdef0123456789ABCDEF|-1", false, 0},
+        {"0123456789abcdef|12", false, 0},
+        {"0123456789abcdef0123456789ABCDEG|12", false, 0},
+    };
+    for (const auto& c : cases) {
+        const auto meta = hub::ZipMeta::Parse(c.text);
+        ASSERT_EQ(meta.has_value(), c.usable) << c.text;
+        if (!meta) continue;
+        EXPECT_EQ(meta->Size(), c.size) << c.text;
+        EXPECT_EQ(meta->Md5(), "0123456789abcdef0123456789abcdef") << c.text;
+    }
 }
 
 class DemoReleaseTest : public hub::test::SubAppFixture {
