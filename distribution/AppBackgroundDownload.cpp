@@ -185,7 +185,8 @@ engine::Routine AppBackgroundDownload::BGDCheckURL(std::string app, std::int32_t
     *ok = false;
 }
 
-engine::Routine AppBackgroundDownload::ArchiveStep(std::string name, std::string folder, int step, int total, bool* ok) {
+engine::Routine AppBackgroundDownload::ArchiveStep(std::string name, std::string folder, int step, int total, bool* ok,
+                                                   bool* transferred) {
     const auto [offset, scale] = SubAppInstaller::StepRange(step, total, true);
     const float share = scale * SubAppInstaller::kTransferShare;
     const std::string address = FileAddress(name);
@@ -202,6 +203,7 @@ engine::Routine AppBackgroundDownload::ArchiveStep(std::string name, std::string
     _totalSize = fetched.totalSize;
     if (OnBGDProgress) OnBGDProgress(offset + share);
     *ok = false;
+    *transferred = fetched.ok;
     if (!fetched.ok) co_return;
     co_await engine::WaitNextFrame();
     std::error_code error;
@@ -250,10 +252,11 @@ engine::Routine AppBackgroundDownload::InstallRoutine(SubAppConfig entry) {
     int step = 0;
     for (const auto& kind : kinds) {
         if (!(_BGDdownloadFileType & kind.flag)) continue;
-        bool ok = false;
-        co_await ArchiveStep(kind.name, kind.folder, ++step, total, &ok);
+        bool ok = false, transferred = false;
+        co_await ArchiveStep(kind.name, kind.folder, ++step, total, &ok, &transferred);
         if (!ok) {
-            NativeServices::SendEvent("download_fail", {{"food_id", app}});
+            // A failed transfer ends the install at once; a later failure is a failed install.
+            if (transferred) NativeServices::SendEvent("download_fail", {{"food_id", app}});
             Fail(app);
             co_return;
         }

@@ -68,7 +68,8 @@ private:
     void StartAt(int index);
     engine::Routine InstallRoutine(SubAppConfig entry);
     engine::Routine BGDCheckURL(std::string app, std::int32_t argversion, bool* ok);
-    engine::Routine ArchiveStep(std::string name, std::string folder, int step, int total, bool* ok);
+    // `transferred` tells a failed transfer from an archive that failed afterwards.
+    engine::Routine ArchiveStep(std::string name, std::string folder, int step, int total, bool* ok, bool* transferred);
     void Fail(const std::string& app);
     std::string FileAddress(std::string_view path) const;
 

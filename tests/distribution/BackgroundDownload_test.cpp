@@ -87,6 +87,19 @@ TEST_F(BackgroundDownloadTest, AMissingRawArchiveFailsTheInstallAndStopsTheList)
     EXPECT_TRUE(Background().getDownloadSubappList().empty());
     EXPECT_FALSE(Controller().IsAppIsInstalled("game"));
     EXPECT_EQ(server->CountFor(Archive("puzzle.zip")), 0u);
+    EXPECT_THAT(SentEvents(), ElementsAre("download_start"));  // a failed transfer sends nothing more
+}
+
+TEST_F(BackgroundDownloadTest, AnArchiveThatFailsToExtractIsAFailedInstall) {
+    const std::string junk(3000, 'j');
+    hub::test::WriteFile(Tree() / "game.zip", junk);
+    hub::test::WriteFile(Tree() / "game.zip.txt", hub::Util::md5(junk) + "|" + std::to_string(junk.size()));
+    Start({"game"}, kPacksAndRaw);
+    ASSERT_TRUE(RunUntil([&] { return !bgEvents.empty(); }));
+    EXPECT_THAT(bgEvents, ElementsAre("fail:game"));
+    EXPECT_THAT(SentEvents(), ElementsAre("download_start", "download_fail"));
+    EXPECT_FALSE(Controller().IsAppIsInstalled("game"));
+    EXPECT_TRUE(Idle());
 }
 
 TEST_F(BackgroundDownloadTest, AForegroundRequestJoinsTheRunningDownloadOfItsSubApp) {
