@@ -144,6 +144,7 @@ int main(int argc, char** argv) {
     const auto archiveBytes = fs::file_size(root / "game.zip") + fs::file_size(root / "gameraw.zip");
 
     const long before = PeakKiB(RUSAGE_SELF);
+    long afterFirst = 0;
     std::vector<double> ours, theirs, ratios;
     bool ok = true;
     for (int run = 0; run < runs; ++run) {
@@ -157,6 +158,7 @@ int main(int argc, char** argv) {
             mine = Ours(server, temp / "data");
         }
         ok = ok && mine.ok;
+        if (run == 0) afterFirst = PeakKiB(RUSAGE_SELF);
         ours.push_back(mine.seconds);
         theirs.push_back(anchor);
         ratios.push_back(mine.seconds / anchor);
@@ -168,8 +170,11 @@ int main(int argc, char** argv) {
     std::printf("  curl (both archives) + unzip (both)                           %7.3f s\n", Median(theirs));
     std::printf("  ratio ours/anchor %.2fx (median of per-run ratios %.2fx)%s\n", Median(ours) / Median(theirs), Median(ratios),
                 ok ? "" : "  [A RUN FAILED]");
-    std::printf("  peak resident memory: this process %ld KiB before the runs, %ld KiB after (growth %ld KiB); largest of curl and unzip %ld KiB\n",
-                before, after, after - before, PeakKiB(RUSAGE_CHILDREN));
+    // The peak covers the whole process, the loopback server's threads included. Later runs
+    // extract on other pool threads, whose allocator arenas each keep what they once held.
+    std::printf("  peak resident memory: %ld KiB before the runs, %ld KiB after the first install (growth %ld KiB), %ld KiB after all;\n"
+                "  largest of curl and unzip %ld KiB\n",
+                before, afterFirst, afterFirst - before, after, PeakKiB(RUSAGE_CHILDREN));
     std::printf("  goal: at most 1.30x, with flat memory\n");
     return ok ? 0 : 1;
 }
