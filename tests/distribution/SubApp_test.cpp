@@ -186,6 +186,34 @@ TEST_F(SubAppTest, AnArchiveAlreadyOnDiskThatMatchesItsMetaIsNotFetchedAgain) {
     ExpectInstalled("game");
 }
 
+TEST_F(SubAppTest, AnUnreachableFileListFailsAndLeavesTheSubAppUninstalled) {
+    fs::remove(Tree() / "game.txt");
+    Install("game");
+    EXPECT_THAT(events, ElementsAre("fail:game"));
+    EXPECT_EQ(SentEvents().back(), "download_fail");
+    EXPECT_FALSE(Controller().IsAppIsInstalled("game"));
+    EXPECT_FALSE(fs::exists(Data() / "game.txt"));
+}
+
+TEST_F(SubAppTest, WithUpdatesOffBothInstallsFailOnTheNextFrameWithoutARequest) {
+    hub::AppConst::UpdateMode = false;
+    events.clear();
+    Controller().DownloadSonApp("game", 12);
+    EXPECT_TRUE(events.empty());
+    Frames(2);
+    EXPECT_THAT(events, ElementsAre("fail:game"));
+
+    std::vector<std::string> failed;
+    auto& background = *hub::AppBackgroundDownload::Instance();
+    background.OnBGDFail = [&](const std::string& app) { failed.push_back(app); };
+    const std::vector<std::string> ids{"puzzle"}, versions{"12"};
+    Controller().BGDDownloadSonApp(ids, versions, hub::AppBackgroundDownload::ABFile, "", "");
+    Frames(2);
+    EXPECT_THAT(failed, ElementsAre("puzzle"));
+    EXPECT_TRUE(background.getNowDownloadingApp().empty());
+    EXPECT_TRUE(server->Requests().empty());
+}
+
 TEST_F(SubAppTest, DownloadAFileFetchesAListPathBelowTheVersionRoot) {
     Install("game");
     ASSERT_THAT(events, ElementsAre("complete:game"));
