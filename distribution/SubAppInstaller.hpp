@@ -1,5 +1,6 @@
 #pragma once
 
+#include "distribution/ArchiveResult.hpp"
 #include "distribution/DownloadSettings.hpp"
 #include "engine/core/Routine.hpp"
 
@@ -11,18 +12,6 @@
 #include <utility>
 
 namespace hub {
-
-// What one archive step ended with.
-class ArchiveResult {
-public:
-    ArchiveResult() = default;
-
-    bool ok = false;
-    bool alreadyComplete = false;  // the file on disk matched its meta; nothing was fetched
-    std::string metaText;          // the zip meta as fetched ("" when it could not be)
-    std::int32_t totalSize = 0;    // the size the meta gave, 0 when unusable
-    std::string reason;            // why it failed
-};
 
 // The steps that the foreground and the background sub-app installs share. Each is a routine
 // that owns what it creates, so stopping the install's routine disposes its transfer.
