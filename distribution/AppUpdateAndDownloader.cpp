@@ -1,11 +1,13 @@
 #include "distribution/AppUpdateAndDownloader.hpp"
 
+#include "distribution/AppBackgroundDownload.hpp"
 #include "distribution/DownloadSingleFiles.hpp"
 #include "distribution/FileList.hpp"
 #include "distribution/FileUpdate.hpp"
 #include "distribution/NativeServices.hpp"
 #include "distribution/Obfuscator.hpp"
 #include "distribution/ServerSettings.hpp"
+#include "distribution/SubAppInstaller.hpp"
 #include "distribution/ZipUtility.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
@@ -340,6 +342,7 @@ engine::Routine AppUpdateAndDownloader::SubAppExtraction() {
         co_await ReadShippedText(id + ".txt", &list, &readOk);
         if (!readOk) continue;
         const std::string archives[] = {id + "lua.zip", id + ".zip", id + "raw.zip"};
+        bool allExtracted = true;
         for (std::size_t j = 0; j < 3; ++j) {
             const std::string& name = archives[j];
             Log::Info("start copy sub app" + name);
@@ -355,7 +358,10 @@ engine::Routine AppUpdateAndDownloader::SubAppExtraction() {
             }
             co_await engine::WaitNextFrame();
             if (fs::is_regular_file(PersistentPath(name), error)) {
-                ZipUtility::UnzipFile(PersistentPath(name).string(), Persistent());
+                if (!ZipUtility::UnzipFile(PersistentPath(name).string(), Persistent())) {
+                    Log::Error("AppUpdateAndDownload>> the shipped " + name + " was not extracted");
+                    allExtracted = false;
+                }
                 co_await engine::WaitNextFrame();
                 RemoveQuietly(PersistentPath(name));
                 co_await engine::WaitNextFrame();
@@ -363,6 +369,11 @@ engine::Routine AppUpdateAndDownloader::SubAppExtraction() {
             if (OnProgress) {
                 OnProgress(static_cast<float>(i) / count + static_cast<float>(j + 1) / 3.0f / count);
             }
+        }
+        if (!allExtracted) {
+            // Without its list the sub-app is extracted again at the next start.
+            Log::Error("AppUpdateAndDownload>> the shipped sub-app " + id + " was not installed");
+            continue;
         }
         if (!FileUpdate::WriteAtomically(PersistentPath(id + ".txt"), list)) {
             Log::Error("AppUpdateAndDownload>> cannot write " + PersistentPath(id + ".txt").string());
@@ -387,13 +398,222 @@ engine::Routine AppUpdateAndDownloader::CompleteNextFrame(std::string app) {
 }
 
 void AppUpdateAndDownloader::DownloadSonApp(std::string sonAppName, std::int32_t version) {
-    // Whole-archive installs are not available in this build: the request ends as a failure.
-    CancelDownload();
     if (version <= 0) version = AppConst::wrapVersion();
-    _currentSonApp = sonAppName;
+    if (AppBackgroundDownload::IsInited() && !sonAppName.empty() &&
+        AppBackgroundDownload::Instance()->getNowDownloadingApp() == sonAppName) {
+        Join(sonAppName, version);
+        return;
+    }
+    if (AppBackgroundDownload::IsInited()) AppBackgroundDownload::Instance()->BGDCancelDownload();
+    StartInstall(std::move(sonAppName), version);
+}
+
+void AppUpdateAndDownloader::StartInstall(std::string app, std::int32_t version) {
+    CancelDownload();
+    _currentSonApp = std::move(app);
     _currentVersion = version;
-    Log::Warning("DownloadSonApp: whole-archive install of " + sonAppName + " is not available");
-    Fail(sonAppName);
+    StartRoutine(DownloadNextAppZip());
+}
+
+void AppUpdateAndDownloader::Join(const std::string& app, std::int32_t version) {
+    // The callbacks answer only for the joined sub-app: the background list goes on with
+    // others afterwards, and those are not this request's.
+    auto* background = AppBackgroundDownload::Instance();
+    background->OnBGDProgress = [this, app](float value) {
+        if (AppBackgroundDownload::Instance()->getNowDownloadingApp() == app && OnProgress) OnProgress(value);
+    };
+    background->OnBGDComplete = [this, app](const std::string& done) {
+        if (done != app) return;
+        if (OnProgress) OnProgress(1.0f);
+        if (OnComplete) OnComplete(app);
+    };
+    background->OnBGDFail = [this, app, version](const std::string& failed) {
+        if (failed != app) return;
+        AppBackgroundDownload::Instance()->BGDCancelDownload();
+        StartInstall(app, version);
+    };
+    Log::Info("DownloadSonApp: " + app + " joins the background download");
+}
+
+void AppUpdateAndDownloader::BGDDownloadSonApp(std::span<const std::string> ids, std::span<const std::string> versions,
+                                               int downloadFileType, std::string fileExPathAB, std::string fileExPathRaw) {
+    auto* background = AppBackgroundDownload::Instance();
+    const auto& current = background->getDownloadSubappList();
+    if (current.size() == ids.size() &&
+        std::equal(ids.begin(), ids.end(), current.begin(), [](const std::string& id, const SubAppConfig& entry) {
+            return id == entry._ProjectName;
+        })) {
+        return;
+    }
+    std::vector<SubAppConfig> list;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const std::string version = i < versions.size() ? versions[i] : std::string();
+        Log::Warning(version);
+        list.push_back(SubAppConfig{ids[i], Util::Int(version)});
+    }
+    background->BGDDownloadSonApp(std::move(list), downloadFileType, std::move(fileExPathAB), std::move(fileExPathRaw));
+}
+
+void AppUpdateAndDownloader::BGDCancelDownload() { AppBackgroundDownload::Instance()->BGDCancelDownload(); }
+
+void AppUpdateAndDownloader::DeleteApp(std::string app) {
+    std::transform(app.begin(), app.end(), app.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (app.empty() || !FileUpdate::StaysInside(app) || app.find('/') != std::string::npos) {
+        Log::Error("DeleteApp: refused the id '" + app + "'");
+        return;
+    }
+    std::error_code error;
+    for (const std::string& folder : {app, app + "raw"}) {
+        fs::remove_all(PersistentPath(folder), error);
+        if (error) Log::Error("DeleteApp: cannot delete " + PersistentPath(folder).string() + ": " + error.message());
+    }
+    for (const std::string& archive : {app + "lua.zip", app + ".zip", app + "raw.zip"}) RemoveQuietly(PersistentPath(archive));
+}
+
+engine::Routine AppUpdateAndDownloader::DownloadNextAppZip() {
+    const std::string app = _currentSonApp;
+    if (!AppConst::UpdateMode) {
+        co_await engine::WaitNextFrame();
+        Fail(app);
+        co_return;
+    }
+    if (app.empty()) co_return;
+    co_await CheckURL();  // a failed probe ends this routine too
+    const auto start = std::chrono::steady_clock::now();
+    const std::map<std::string, std::string> parameters{{"food_id", app}, {"download_from", _currUrls.url}};
+    NativeServices::SendEvent("download_start", parameters);
+    co_await engine::WaitNextFrame();
+
+    const std::string archiveName = app + ".zip";
+    const std::string archive = PersistentPath(archiveName).string();
+    bool fetched = false;
+    co_await DownloadZip(archiveName, archive, 2, 2, true, &fetched);
+    std::error_code error;
+    if (!fetched || !fs::is_regular_file(archive, error)) {
+        NativeServices::SendEvent("download_fail", parameters);
+        Fail(app);
+        co_return;
+    }
+    // From here the old install is being replaced: it counts as installed again only once
+    // every archive extracted and the new list is written.
+    RemoveQuietly(PersistentPath(app + ".txt"));
+    bool extracted = false;
+    const std::string dataFolder = Persistent();
+    co_await UnZip(archive, dataFolder, 2, 2, &extracted);
+    if (!extracted) {
+        NativeServices::SendEvent("download_fail", parameters);
+        Fail(app);
+        co_return;
+    }
+    co_await engine::WaitNextFrame();
+
+    const std::string rawName = app + "raw.zip";
+    const std::string raw = PersistentPath(rawName).string();
+    bool rawFetched = false;
+    co_await DownloadZip(rawName, raw, 3, 2, false, &rawFetched);
+    if (fs::is_regular_file(raw, error)) {
+        bool rawExtracted = false;
+        co_await UnZip(raw, dataFolder, 3, 2, &rawExtracted);
+        if (!rawExtracted) {
+            NativeServices::SendEvent("download_fail", parameters);
+            Fail(app);
+            co_return;
+        }
+    }
+
+    const std::string listAddress =
+        ResourceUrl(GetResRootPath(_currentVersion) + app + ".txt", CacheBustingTime(std::chrono::system_clock::now()));
+    Log::Info("Download..." + listAddress);
+    std::string list;
+    bool listOk = false;
+    co_await SubAppInstaller::FetchText(listAddress, &list, &listOk);
+    if (!listOk || !FileUpdate::WriteAtomically(PersistentPath(app + ".txt"), list)) {
+        Log::Error("DownloadSonApp>> the file list of " + app + " was not installed: " + listAddress);
+        NativeServices::SendEvent("download_fail", parameters);
+        Fail(app);
+        co_return;
+    }
+    co_await SubAppInstaller::RemoveArchives(app);
+    NativeServices::SendEvent("download_completed", {{"food_id", app}, {"download_time", SubAppInstaller::ElapsedText(start)}});
+    if (OnProgress) OnProgress(1.0f);
+    if (OnComplete) OnComplete(app);
+}
+
+engine::Routine AppUpdateAndDownloader::DownloadZip(std::string fileUrl, std::string localUrl, int step, int total,
+                                                    bool must, bool* ok) {
+    const auto [offset, scale] = SubAppInstaller::StepRange(step, total, false);
+    const float share = scale * SubAppInstaller::kTransferShare;
+    bool succeeded = false;
+    std::function<void(float)> onProgress = [this, offset, share](float p) {
+        if (OnProgress) OnProgress(offset + share * p);
+    };
+    std::function<void()> onComplete = [&succeeded] { succeeded = true; };
+    std::function<void()> onFail;
+    co_await _DownLoad(fileUrl, localUrl, onProgress, onComplete, onFail, true, false);
+    // The install reports a failure once, after "download_fail"; here it is only logged.
+    if (!succeeded && must) Log::Error("DownloadSonApp>> the archive " + fileUrl + " did not arrive");
+    if (!succeeded && !must) Log::Info("DownloadSonApp>> no " + fileUrl + ": the install goes on without it");
+    if (OnProgress) OnProgress(offset + share);
+    *ok = succeeded;
+    co_await engine::WaitNextFrame();
+}
+
+engine::Routine AppUpdateAndDownloader::UnZip(std::string localfile, std::string dataPath, int step, int total, bool* ok) {
+    const auto [offset, scale] = SubAppInstaller::StepRange(step, total, false);
+    const float from = offset + scale * SubAppInstaller::kTransferShare;
+    const float share = scale * (1.0f - SubAppInstaller::kTransferShare);
+    std::function<void(float)> onProgress = [this, from, share](float p) {
+        if (OnProgress) OnProgress(from + share * p);
+    };
+    co_await SubAppInstaller::Extract(localfile, dataPath, onProgress, ok);
+}
+
+engine::Routine AppUpdateAndDownloader::_DownLoad(std::string fileUrl, std::string localUrl,
+                                                  std::function<void(float)> loadProgress, std::function<void()> loadComplete,
+                                                  std::function<void()> loadFail, bool isZip, bool autoMoveFile) {
+    Log::Info("Download..." + fileUrl + "   " + localUrl);
+    if (localUrl.find(Persistent()) == std::string::npos) localUrl = Persistent() + "/" + localUrl;
+    const std::string address = _currUrls.url + EncodeURL(engine::net::PercentEncodePath(GetResRootPath(_currentVersion) + fileUrl));
+    _totalSize = 0;
+    std::string meta;
+    if (isZip) {
+        co_await SubAppInstaller::CheckZipFileMeta(address, _currUrls.suffix, &meta);
+        _zipMeta = meta;
+    }
+    const std::string target = autoMoveFile ? localUrl + "_" : localUrl;
+    ArchiveResult result;
+    co_await SubAppInstaller::FetchArchive(address, _currUrls.suffix, target, meta, downloadSettings, loadProgress, &result);
+    _totalSize = result.totalSize;
+    if (!result.ok) {
+        if (loadFail) loadFail();
+        co_return;
+    }
+    if (autoMoveFile) {
+        std::error_code error;
+        fs::rename(target, localUrl, error);
+        if (error) {
+            Log::Error("Download... cannot move " + target + " to " + localUrl + ": " + error.message());
+            RemoveQuietly(target);
+            if (loadFail) loadFail();
+            co_return;
+        }
+    }
+    if (loadComplete) loadComplete();
+}
+
+void AppUpdateAndDownloader::DownloadAFile(std::string app, std::string fileUrl, std::string localUrl,
+                                           std::function<void(float)> onProgress, std::function<void()> onComplete,
+                                           std::function<void()> onFail, bool isZip) {
+    if (std::count(fileUrl.begin(), fileUrl.end(), '/') < 1) return;
+    if (!FileUpdate::StaysInside(fileUrl) ||
+        (localUrl.find(Persistent()) == std::string::npos && !FileUpdate::StaysInside(localUrl))) {
+        Log::Error("DownloadAFile: refused " + fileUrl + " to " + localUrl);
+        if (onFail) onFail();
+        return;
+    }
+    _currentSonApp = std::move(app);
+    StartRoutine(_DownLoad(std::move(fileUrl), std::move(localUrl), std::move(onProgress), std::move(onComplete),
+                           std::move(onFail), isZip, true));
 }
 
 namespace {
@@ -452,6 +672,7 @@ engine::Routine AppUpdateAndDownloader::UpdateRoutine(std::string app, std::int3
 
     std::vector<FileChange> changes = FileUpdate::Changes(stored, serverList, Persistent());
     if (app != MAINAPP && changes.size() > 30) {
+        // Stops this routine too; it ends at the co_return.
         DownloadSonApp(app, version);
         co_return;
     }

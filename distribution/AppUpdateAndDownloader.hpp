@@ -2,6 +2,7 @@
 
 #include "distribution/BaseCustomWebRequest.hpp"
 #include "distribution/ConfigUrls.hpp"
+#include "distribution/DownloadSettings.hpp"
 #include "engine/core/ManagerSingleton.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/net/WebRequest.hpp"
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <span>
 #include <string_view>
 
 namespace hub {
@@ -41,6 +43,8 @@ public:
     float m_TimeOut = 25.0f;
     std::int32_t _totalSize = 0;
     std::string _zipMeta;
+    // Stall time-out and free-space reading of the archive downloads.
+    DownloadSettings downloadSettings;
 
     // The servers compiled into the build. A non-empty override (the player's --server option)
     // replaces them with one server, for pointing a build at a real or local tree.
@@ -55,6 +59,18 @@ public:
     void DownloadSonApp(std::string sonAppName, std::int32_t version);
     void CancelDownload();
     bool IsAppIsInstalled(std::string_view app) const;
+    // Deletes a sub-app's folders and archives; its list file stays.
+    void DeleteApp(std::string app);
+    // One file for a script. `fileUrl` is a path below the version root of the current
+    // version on the selected server, as in a file list ("demo1/extra/level9.json"); it needs
+    // at least two parts. `localUrl` is below the data folder unless it names a path inside it.
+    void DownloadAFile(std::string app, std::string fileUrl, std::string localUrl, std::function<void(float)> onProgress,
+                       std::function<void()> onComplete, std::function<void()> onFail, bool isZip);
+    // Background install of several sub-apps; `versions` as text (numbers read through their
+    // text form). The same ids in the same order as the list in force change nothing.
+    void BGDDownloadSonApp(std::span<const std::string> ids, std::span<const std::string> versions,
+                           int downloadFileType, std::string fileExPathAB, std::string fileExPathRaw);
+    void BGDCancelDownload();
 
     // Addresses and the server probe.
     std::string EncodeURL(std::string_view path) const;
@@ -85,6 +101,14 @@ private:
     engine::Routine ExtractShipped(std::string name, bool scrambledOnIos, bool* extracted);
     engine::Routine ReadShippedText(std::string name, std::string* text, bool* ok);
     engine::Routine CompleteNextFrame(std::string app);
+    engine::Routine DownloadNextAppZip();
+    engine::Routine DownloadZip(std::string fileUrl, std::string localUrl, int step, int total, bool must, bool* ok);
+    engine::Routine UnZip(std::string localfile, std::string dataPath, int step, int total, bool* ok);
+    engine::Routine _DownLoad(std::string fileUrl, std::string localUrl, std::function<void(float)> loadProgress,
+                              std::function<void()> loadComplete, std::function<void()> loadFail, bool isZip,
+                              bool autoMoveFile);
+    void StartInstall(std::string app, std::int32_t version);
+    void Join(const std::string& app, std::int32_t version);
     void Fail(const std::string& app);
     void FailThenComplete(const std::string& app);
 

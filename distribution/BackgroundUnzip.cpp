@@ -4,6 +4,10 @@
 #include "distribution/ZipUtility.hpp"
 #include "engine/core/Log.hpp"
 
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -25,6 +29,36 @@ private:
     std::function<void()> finish_;
 };
 
+// Reports the bytes written so far as a share of the archive's uncompressed size.
+class JobProgress final : public UnzipCallback {
+public:
+    JobProgress(ExtractionJob& job, std::uint64_t total) : job_(job), total_(total) {}
+    void OnPostUnzip(const UnzipEntry& entry) override {
+        written_ += entry.size;
+        if (total_ > 0) job_.SetProgress(static_cast<float>(std::min(1.0, static_cast<double>(written_) / static_cast<double>(total_))));
+    }
+
+private:
+    ExtractionJob& job_;
+    std::uint64_t total_;
+    std::uint64_t written_ = 0;
+};
+
+// The sum of the entries' uncompressed sizes, from the central directory alone.
+std::uint64_t UncompressedSize(const std::string& archivePath) {
+    int error = 0;
+    zip_t* archive = zip_open(archivePath.c_str(), ZIP_RDONLY, &error);
+    if (!archive) return 0;
+    std::uint64_t total = 0;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) total += stat.size;
+    }
+    zip_discard(archive);
+    return total;
+}
+
 }  // namespace
 
 BackgroundUnzip::BackgroundUnzip(Runner runner)
@@ -38,20 +72,34 @@ BackgroundUnzip& BackgroundUnzip::Shared() {
 }
 
 void BackgroundUnzip::Start(std::string archivePath, std::string targetFolder) {
+    StartJob(std::move(archivePath), std::move(targetFolder));
+}
+
+std::shared_ptr<ExtractionJob> BackgroundUnzip::StartJob(std::string archivePath, std::string targetFolder) {
+    auto job = std::make_shared<ExtractionJob>();
     inFlight_.fetch_add(1);
     try {
-        runner_([this, archivePath = std::move(archivePath), targetFolder = std::move(targetFolder)] {
-            Extract(archivePath, targetFolder);
+        runner_([this, job, archivePath = std::move(archivePath), targetFolder = std::move(targetFolder)] {
+            Extract(archivePath, targetFolder, *job);
         });
     } catch (const std::exception& error) {
         engine::Log::Error(std::string("cannot start the background extraction: ") + error.what());
+        job->Finish(false);
         Finished();
     }
+    return job;
 }
 
-void BackgroundUnzip::Extract(const std::string& archivePath, const std::string& targetFolder) {
-    FinishGuard guard([this] { Finished(); });
-    if (ZipUtility::UnzipFile(archivePath, targetFolder)) return;
+void BackgroundUnzip::Extract(const std::string& archivePath, const std::string& targetFolder, ExtractionJob& job) {
+    bool succeeded = false;
+    // The job is told last, after a failed archive is gone and the busy count is down.
+    FinishGuard guard([this, &job, &succeeded] {
+        Finished();
+        job.Finish(succeeded);
+    });
+    JobProgress progress(job, UncompressedSize(archivePath));
+    succeeded = ZipUtility::UnzipFile(archivePath, targetFolder, {}, &progress);
+    if (succeeded) return;
     std::error_code error;
     if (!std::filesystem::exists(archivePath, error)) return;
     std::filesystem::remove(archivePath, error);

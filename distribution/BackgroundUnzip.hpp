@@ -1,9 +1,12 @@
 #pragma once
 
+#include "distribution/ExtractionJob.hpp"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -30,6 +33,8 @@ public:
 
     // Sets the flag, then hands UnzipFile(archivePath, targetFolder) to the runner.
     void Start(std::string archivePath, std::string targetFolder);
+    // The same, with the extraction's own result and progress to wait on.
+    std::shared_ptr<ExtractionJob> StartJob(std::string archivePath, std::string targetFolder);
 
     bool IsBusy() const { return inFlight_.load() != 0; }
 
@@ -37,7 +42,7 @@ public:
     void WaitUntilIdle() const;
 
 private:
-    void Extract(const std::string& archivePath, const std::string& targetFolder);
+    void Extract(const std::string& archivePath, const std::string& targetFolder, ExtractionJob& job);
     void Finished();
 
     Runner runner_;

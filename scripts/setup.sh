@@ -31,6 +31,7 @@ packages=(
   libosmesa6-dev libgl-dev xvfb xauth libgl1-mesa-dri libglx-mesa0
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zip unzip curl python3
+  nginx-light
 )
 
 . "$root/scripts/packages.sh"

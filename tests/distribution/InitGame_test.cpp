@@ -121,4 +121,24 @@ TEST_F(InitGameTest, ShippedSubAppsAreInstalledOnceWithProgress) {
     EXPECT_TRUE(Controller().IsAppIsInstalled("demo1"));
 }
 
+TEST_F(InitGameTest, ABrokenShippedSubAppIsNotRecordedAndTheNextStartRetries) {
+    hub::AppConst::SetConfig(R"({"androidLocalPro": "demo1"})");
+    WriteFile(Content() / "demo1.zip", "not a zip archive");
+    WriteZip(Content() / "demo1raw.zip", {{"demo1raw/", "", true}, {"demo1raw/a.png", "png"}});
+    WriteFile(Content() / "demo1.txt", "demo1/game.kbnd|x\n");
+    events.clear();
+    Controller().InitSubApp();
+    ASSERT_TRUE(PumpUntil([&] { return !events.empty(); }, 2000));
+    EXPECT_THAT(events, ElementsAre("complete:AllSubApp"));
+    EXPECT_FALSE(fs::exists(Data() / "demo1.txt"));
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "the shipped sub-app demo1 was not installed"));
+
+    WriteZip(Content() / "demo1.zip", {{"demo1/", "", true}, {"demo1/game.kbnd", "game"}});
+    events.clear();
+    Controller().InitSubApp();
+    ASSERT_TRUE(PumpUntil([&] { return !events.empty(); }, 2000));
+    EXPECT_EQ(ReadFile(Data() / "demo1/game.kbnd"), "game");
+    EXPECT_TRUE(Controller().IsAppIsInstalled("demo1"));
+}
+
 }  // namespace

@@ -95,8 +95,13 @@ TEST_F(UpdateTest, ASubAppWithMoreThanThirtyChangesHandsOverAndMainappNever) {
     for (int i = 0; i < 31; ++i) sub.Put("demo1/f" + std::to_string(i), "y");
     server->ClearLog();
     RunUpdate("demo1", 12);
-    EXPECT_THAT(events, ElementsAre("fail:demo1"));  // handed to the whole-archive install
-    EXPECT_EQ(FileRequests(), 0u);
+    // Handed to the whole-archive install, which fails here: this tree has no archives.
+    EXPECT_THAT(events, ElementsAre("fail:demo1"));
+    std::vector<std::string> fetched;
+    for (const auto& r : server->Requests()) {
+        if (r.path.find(".txt") == std::string::npos) fetched.push_back(r.path);
+    }
+    EXPECT_THAT(fetched, ElementsAre("/android/production/12/demo1.zip"));
 
     for (int i = 0; i < 40; ++i) tree.Put("mainapp/f" + std::to_string(i), "z");
     RunUpdate("mainapp");

@@ -216,7 +216,7 @@ public:
 
 private:
     void Record(const httplib::Request& request, ConnectionStream* connection);
-    Fault FaultFor(const std::string& path) const;
+    Fault FaultFor(const std::string& path);
     std::optional<Body> FindBody(const std::string& path) const;
     void SendBody(Body body, const Fault& fault, ConnectionStream* connection, httplib::Response& response);
     bool Wait(std::chrono::microseconds duration);
@@ -324,6 +324,9 @@ void ContentServer::Impl::Serve(const httplib::Request& request, httplib::Respon
         response.set_content("status " + std::to_string(fault.status) + "\n", "text/plain");
         return;
     }
+    // httplib cuts the answer to the requested range after this handler; a server that does not
+    // know ranges sends the whole body.
+    if (fault.ignoreRange) const_cast<httplib::Request&>(request).ranges.clear();
     auto body = FindBody(request.path);
     if (!body) {
         response.status = 404;
@@ -355,10 +358,13 @@ void ContentServer::Impl::RequestEnded(ConnectionStream& connection) {
     --inProgress;
 }
 
-Fault ContentServer::Impl::FaultFor(const std::string& path) const {
+Fault ContentServer::Impl::FaultFor(const std::string& path) {
     std::lock_guard lock(mutex);
     for (auto it = faults.rbegin(); it != faults.rend(); ++it) {
-        if (GlobMatch(it->first, path)) return it->second;
+        if (!GlobMatch(it->first, path)) continue;
+        Fault fault = it->second;
+        if (fault.times > 0 && --it->second.times == 0) faults.erase(std::next(it).base());
+        return fault;
     }
     return {};
 }
@@ -391,7 +397,7 @@ std::optional<Body> ContentServer::Impl::FindBody(const std::string& path) const
 
 void ContentServer::Impl::SendBody(Body body, const Fault& fault, ConnectionStream* connection, httplib::Response& response) {
     const std::size_t size = body.size;
-    const std::size_t limit = std::min(size, fault.closeAfter.value_or(size));
+    const std::size_t limit = std::min({size, fault.closeAfter.value_or(size), fault.stallAfter.value_or(size)});
     const std::size_t pieceSize = fault.bytesPerSecond > 0 ? std::max<std::size_t>(fault.bytesPerSecond / 20, 1) : kPieceSize;
     if (fault.partialContent) {
         response.status = 206;
@@ -401,6 +407,10 @@ void ContentServer::Impl::SendBody(Body body, const Fault& fault, ConnectionStre
     const bool cut = fault.closeAfter && *fault.closeAfter < size;
     auto piece = [this, body, fault, limit, cut, pieceSize, connection](std::size_t offset, std::size_t wanted,
                                                                        httplib::DataSink& sink) {
+        if (fault.stallAfter && offset >= *fault.stallAfter) {
+            Wait(std::chrono::minutes(5));  // holds the connection open and silent until the server stops
+            return false;
+        }
         if (offset >= limit) {
             if (cut && fault.reset && connection) connection->reset_ = true;
             return false;  // httplib closes the connection mid-body

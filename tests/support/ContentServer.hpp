@@ -23,6 +23,9 @@ struct Fault {
     bool reset = false;                         // with closeAfter: abort with a TCP reset, not a clean close
     bool chunked = false;                       // chunked encoding, no Content-Length
     bool partialContent = false;                // answer 206 with a Content-Range for the whole body
+    bool ignoreRange = false;                   // answer a range request with 200 and the whole body
+    std::optional<std::size_t> stallAfter{};    // send this many body bytes, then nothing more (connection kept)
+    std::size_t times = 0;                      // only for this many requests, then no more (0: every one)
 };
 
 // One request as it arrived.
@@ -38,7 +41,8 @@ struct RequestRecord {
 
 // A loopback HTTP server for tests and tools: serves a folder (and bodies added in memory) on
 // 127.0.0.1 at an ephemeral port from threads inside the calling process, with faults by path
-// pattern and a log of every request. Paths are percent-decoded before the lookup; a path
+// pattern and a log of every request. A request for a byte range ("Range: bytes=N-") of a file
+// or body is answered 206 with that range. Paths are percent-decoded before the lookup; a path
 // that would leave the folder gets 404. Fault patterns are globs on the decoded path: '*'
 // matches any run of characters ('/' included), '?' one character; the pattern added last
 // wins. Every member is safe to call from any thread. Stops in the destructor.
