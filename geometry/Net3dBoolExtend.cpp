@@ -1,7 +1,9 @@
 #include "geometry/Net3dBoolExtend.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/core/SceneObject.hpp"
 #include "engine/core/Transform.hpp"
+#include "engine/render/MeshFilter.hpp"
 
 #include <cmath>
 #include <numeric>
@@ -76,6 +78,15 @@ Solid Net3dBoolExtend::ToSolidInWCS(const engine::Mesh& mesh, const engine::Tran
     return ToSolid(mesh, [&root](const Vector3& vertex) { return ToVector3Double(root.TransformPoint(vertex)); });
 }
 
+Solid Net3dBoolExtend::ToSolidInWCS(const engine::MeshFilter& meshF) {
+    const engine::Mesh* mesh = meshF.SharedMesh();
+    if (mesh == nullptr) {
+        engine::Log::Warning("ToSolidInWCS: the mesh filter of " + meshF.GetSceneObject().Name() + " has no mesh");
+        return Solid();
+    }
+    return ToSolidInWCS(*mesh, meshF.GetTransform());
+}
+
 std::vector<Vector2> Net3dBoolExtend::UVinWCS(const engine::Mesh& mesh, const engine::Transform* root) {
     const std::vector<int> triangles = mesh.GetTriangles(0);
     CheckIndices(triangles, mesh.Vertices().size());
@@ -105,6 +116,14 @@ bool Net3dBoolExtend::SetUVinWCS(engine::Mesh& mesh, const engine::Transform* ro
         return false;
     }
     return mesh.SetUVs(whichUV - 1, UVinWCS(mesh, root));
+}
+
+bool Net3dBoolExtend::SetUVinWCS(engine::MeshFilter& meshF, int whichUV) {
+    if (meshF.SharedMesh() == nullptr) {
+        engine::Log::Warning("SetUVinWCS: the mesh filter of " + meshF.GetSceneObject().Name() + " has no mesh");
+        return false;
+    }
+    return SetUVinWCS(*meshF.GetMesh(), &meshF.GetTransform(), whichUV);
 }
 
 int Net3dBoolExtend::NearAxis(const Vector3& v) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace engine {
+class MeshFilter;
 class Transform;
 }
 
@@ -51,6 +52,9 @@ public:
     }
     static Solid ToSolidLocal(const engine::Mesh& mesh);
     static Solid ToSolidInWCS(const engine::Mesh& mesh, const engine::Transform& root);
+    // The filter's shared mesh in world space by the filter's transform; an empty solid, with a
+    // warning, when the filter has no mesh.
+    static Solid ToSolidInWCS(const engine::MeshFilter& meshF);
 
     // One coordinate per vertex, from the first triangle that reaches it, projected along the
     // dominant axis of that triangle's normal; world space when root is given. Raises
@@ -59,6 +63,9 @@ public:
     // Stores UVinWCS in texture-coordinate set whichUV (1 is the first, up to 8). False, with a
     // warning, for another number.
     static bool SetUVinWCS(engine::Mesh& mesh, const engine::Transform* root = nullptr, int whichUV = 1);
+    // The same for the filter's own mesh instance (made on first access, so the shared mesh is
+    // left alone), in world space by the filter's transform. False, with a warning, without a mesh.
+    static bool SetUVinWCS(engine::MeshFilter& meshF, int whichUV = 1);
 
     static engine::Vector3 NearNormal(const engine::Vector3& v);
     static engine::Vector2 Project2UV(const engine::Vector3& normal, const engine::Vector3& point);

@@ -1,6 +1,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/Transform.hpp"
+#include "engine/render/MeshFilter.hpp"
 #include "geometry/Net3dBoolExtend.hpp"
 #include "tests/support/PlayerFixture.hpp"
 
@@ -199,6 +200,30 @@ TEST_F(WorldSpaceTest, ConversionsTakeVerticesToWorldSpaceByTheTransform) {
     const auto uv = Net3dBoolExtend::UVinWCS(mesh, &root);
     EXPECT_TRUE(Exactly(uv[2], {12, 0}));  // +Y maps (x, z) of the world point
     EXPECT_TRUE(Exactly(Net3dBoolExtend::UVinWCS(mesh)[2], {1, 0}));
+}
+
+// The filter forms read the shared mesh for solids and write the filter's own instance for
+// coordinates, so a mesh that other filters share keeps its coordinates.
+TEST_F(WorldSpaceTest, MeshFilterFormsUseTheFiltersTransformAndItsOwnInstance) {
+    auto& object = engine::SceneObject::Create("floor");
+    object.GetTransform().SetLocalPosition({10, 0, 0});
+    auto& shared = engine::Mesh::Create("shared floor");
+    shared.SetVertices(std::vector<Vector3>{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}});
+    shared.SetTriangles(std::vector<int>{0, 1, 2});
+    auto& filter = object.AddComponent<engine::MeshFilter>();
+    filter.SetSharedMesh(&shared);
+
+    EXPECT_EQ(Net3dBoolExtend::ToSolidInWCS(filter).Vertices()[2], Vector3Double(11, 0, 0));
+    ASSERT_TRUE(Net3dBoolExtend::SetUVinWCS(filter, 2));
+    const engine::Mesh* own = filter.GetMesh();
+    ASSERT_NE(own, &shared);
+    ASSERT_EQ(own->UV(1).size(), 3u);
+    EXPECT_TRUE(Exactly(own->UV(1)[2], {11, 0}));
+    EXPECT_TRUE(shared.UV(1).empty());
+
+    auto& empty = engine::SceneObject::Create("empty").AddComponent<engine::MeshFilter>();
+    EXPECT_TRUE(Net3dBoolExtend::ToSolidInWCS(empty).Vertices().empty());
+    EXPECT_FALSE(Net3dBoolExtend::SetUVinWCS(empty));
 }
 
 }  // namespace
