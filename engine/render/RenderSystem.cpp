@@ -167,6 +167,7 @@ void RenderSystem::DrawInto(Camera& camera, RenderTexture* target, std::vector<R
             items_[i].sortingOrder = renderer->sortingOrder;
         }
     }
+    debugLines_.Append(items_);
     SortItems(camera);
     CameraPass pass;
     pass.target = target;

@@ -2,6 +2,7 @@
 
 #include "engine/core/HookSlot.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/render/DebugLineMeshes.hpp"
 #include "engine/render/DrawItem.hpp"
 #include "engine/render/RenderBackend.hpp"
 
@@ -37,6 +38,9 @@ public:
     // The renderers the given camera sees now (what culling keeps), in renderer order.
     std::vector<Renderer*> Cull(const Camera& camera);
 
+    // The recorded debug lines, drawn by every camera over what it sees.
+    DebugLineMeshes& DebugLineDrawing() { return debugLines_; }
+
     // Last frame's figures.
     std::size_t VisibleCount() const { return visibleCount_; }
     std::size_t DrawnItems() const { return drawnItems_; }
@@ -51,6 +55,7 @@ private:
     std::unique_ptr<RenderBackend> backend_;
     HookSlot slot_;
     std::vector<DrawItem> items_;
+    DebugLineMeshes debugLines_;
     std::vector<Renderer*> seen_;  // seen by some camera this frame
     std::vector<InstanceId> scratch_;  // render textures of image effects
     std::size_t visibleCount_ = 0;

@@ -3,6 +3,7 @@
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/core/TypeRegistry.hpp"
+#include "engine/core/DebugLines.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/MeshFilter.hpp"
 #include "engine/render/MeshRenderer.hpp"
@@ -214,5 +215,20 @@ TEST_F(GlBackendTest, AnOutlineShellShowsOnlyAroundTheObject) {
     EXPECT_TRUE(Near(At(target, 32, 23), {0, 255, 0, 255}));
     EXPECT_TRUE(Near(At(target, 60, 60), {0, 0, 255, 255}));
 }
+
+// A recorded debug line is drawn by the camera for as long as it lasts, in its own colour.
+TEST_F(GlBackendTest, DebugLinesAreDrawnForTheirDuration) {
+    auto& target = engine::RenderTexture::Create(64, 64);
+    MakeCamera(target);
+    system.DebugLineDrawing().SetWidth(1.0f);  // about six pixels
+    engine::DebugLines::DrawLine({-4, 0, 0}, {4, 0, 0}, engine::Color(1, 0, 0, 1), 0.05);
+    Frames(1);
+    EXPECT_TRUE(Near(At(target, 32, 32), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(target, 32, 48), {0, 0, 255, 255}));  // above the line
+    EXPECT_TRUE(Near(At(target, 4, 32), {0, 0, 255, 255}));   // beyond its end
+    Frames(10);
+    EXPECT_TRUE(Near(At(target, 32, 32), {0, 0, 255, 255})) << "gone once its time is up";
+}
+
 
 }  // namespace
