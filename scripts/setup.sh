@@ -26,7 +26,7 @@ packages=(
   libsqlite3-dev
   libzip-dev zipcmp zipmerge ziptool libdeflate-dev
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
-  nlohmann-json3-dev libpugixml-dev libstb-dev zlib1g-dev
+  nlohmann-json3-dev libpugixml-dev libstb-dev zlib1g-dev libpcre2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zip unzip curl python3
 )

@@ -1,0 +1,281 @@
+#include "nativebridge/PluginManager.hpp"
+
+#include "engine/core/Application.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/TypeRegistry.hpp"
+#include "engine/native/NativeCalls.hpp"
+#include "engine/packs/BuiltinResources.hpp"
+#include "engine/packs/TextAsset.hpp"
+#include "engine/render/Texture.hpp"
+#include "nativebridge/AndroidHelper.hpp"
+#include "nativebridge/CallbackPayloads.hpp"
+#include "nativebridge/DevicePlatform.hpp"
+#include "nativebridge/LocalizationTable.hpp"
+
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <locale>
+#include <vector>
+
+namespace hub {
+
+namespace {
+
+bool IsChinese(std::string_view lang) {
+    return lang == "ChineseSimplified" || lang == "ChineseTraditional" || lang == "Chinese";
+}
+
+std::string ReplaceDoubleSlashes(std::string path) {
+    for (auto at = path.find("//"); at != std::string::npos; at = path.find("//", at + 1)) path.replace(at, 2, "/");
+    return path;
+}
+
+std::vector<std::byte> ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::byte> bytes(chars.size());
+    std::memcpy(bytes.data(), chars.data(), chars.size());
+    return bytes;
+}
+
+template <class Callback>
+void TakeOnce(Callback& slot, const std::string& text) {
+    if (!slot) return;
+    auto callback = std::move(slot);
+    slot = nullptr;
+    callback(text);
+}
+
+}  // namespace
+
+void PluginManager::RegisterType() {
+    static const bool done = [] {
+        engine::TypeRegistry::Register<PluginManager, engine::Behaviour>(std::string(kClassName))
+            .Field("supportLocalization", &PluginManager::supportLocalization)
+            .Field("english", &PluginManager::english)
+            .Field("chinese", &PluginManager::chinese)
+            .Field("autoShowBanner", &PluginManager::autoShowBanner)
+            .Field("showBannerSceneIdx", &PluginManager::showBannerSceneIdx)
+            .Method("OnNetworkIsReady", &PluginManager::OnNetworkIsReady)
+            .Method("OnUserDataIsReady", &PluginManager::OnUserDataIsReady)
+            .Method("OnRestoreUserDataSuccessfully", &PluginManager::OnRestoreUserDataSuccessfully)
+            .Method("OnRestoreUserDataFailed", &PluginManager::OnRestoreUserDataFailed)
+            .Method("MicrophoneStatusInfo", &PluginManager::MicrophoneStatusInfo)
+            .Method("OnPickImageFinished", &PluginManager::OnPickImageFinished)
+            .Method("OnShareSuccessed", &PluginManager::OnShareSuccessed)
+            .Method("OnShareFailed", &PluginManager::OnShareFailed)
+            .Method("OnSaveImageSuccessed", &PluginManager::OnSaveImageSuccessed)
+            .Method("OnSaveImageFailed", &PluginManager::OnSaveImageFailed)
+            .Method("OnNeedUpgradeVersion", &PluginManager::OnNeedUpgradeVersion)
+            .Method("onPermissionGranted", &PluginManager::onPermissionGranted)
+            .Method("onPermissionDenied", &PluginManager::onPermissionDenied)
+            .Method("willShowStoreProductViewController", &PluginManager::willShowStoreProductViewController)
+            .Method("dismissedStoreProductViewController", &PluginManager::dismissedStoreProductViewController)
+            .Method("NBViewDidShow", &PluginManager::NBViewDidShow)
+            .Method("NBViewDidNotShow", &PluginManager::NBViewDidNotShow)
+            .Method("NBViewDidClickCancel", &PluginManager::NBViewDidClickCancel)
+            .Method("viewDidClickOK", &PluginManager::viewDidClickOK);
+        return true;
+    }();
+    (void)done;
+}
+
+namespace {
+[[maybe_unused]] const bool kRegisteredAtStart = (PluginManager::RegisterType(), true);
+}  // namespace
+
+void PluginManager::OnManagerCreate() {
+    // The banner routine joins here with the advertising facade.
+    if (IsDevicePlatform()) internalSDk();
+    std::locale::global(std::locale::classic());
+}
+
+InternalSDKManagerScript& PluginManager::internalSDk() {
+    if (!internal_) {
+        internal_ = std::make_unique<InternalSDKManagerScript>();
+        internal_->setGameObjectNameForInternal(GetSceneObject().Name());
+    }
+    return *internal_;
+}
+
+NewsBlastScript& PluginManager::newsBlast() {
+    if (!newsBlast_) {
+        newsBlast_ = std::make_unique<NewsBlastScript>();
+        newsBlast_->SetGameObjectNameForNB(GetSceneObject().Name());
+    }
+    return *newsBlast_;
+}
+
+RateToolScript& PluginManager::rateTool() {
+    if (!rateTool_) {
+        rateTool_ = std::make_unique<RateToolScript>();
+        rateTool_->SetGameObjectNameForRT(GetSceneObject().Name());
+    }
+    return *rateTool_;
+}
+
+ShareControllerScript& PluginManager::sharePlugin() {
+    if (!share_) {
+        share_ = std::make_unique<ShareControllerScript>();
+        share_->SetGameObjectNameForShare(GetSceneObject().Name());
+    }
+    return *share_;
+}
+
+AnalyticsSDKScript& PluginManager::analyticsPlugin() {
+    if (!analytics_) analytics_ = std::make_unique<AnalyticsSDKScript>();
+    return *analytics_;
+}
+
+RuntimePermissionScript& PluginManager::permissiom() {
+    if (!permission_) {
+        permission_ = std::make_unique<RuntimePermissionScript>();
+        permission_->setGameObjectName(GetSceneObject().Name());
+    }
+    return *permission_;
+}
+
+void PluginManager::NotifyVexaIsReady() {
+    try {
+        // The advertising facade, which registers the callback target, joins here.
+        engine::native::ScopedRef utility = AndroidHelper::getSdkUtilityObject();
+        engine::native::CallVoid(utility.Get(), "vexaIsReady");
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("Something is wrong while atempt to notify vexa is ready ") + e.what());
+    }
+}
+
+void PluginManager::AddNetworkCheckCallBack(TextCallback callback) {
+    _OnNetworkSuccess = std::move(callback);
+    NotifyVexaIsReady();
+}
+
+void PluginManager::AddUserDataCallBack(TextCallback callback) { _OnUserSuccess = std::move(callback); }
+
+bool PluginManager::netAvailable() {
+    return engine::Application::Reachability() != engine::InternetReachability::None;
+}
+
+bool PluginManager::isWifi() {
+    return engine::Application::Reachability() == engine::InternetReachability::LocalNetwork;
+}
+
+void PluginManager::SetLanguage(std::string_view lang) {
+    if (!lang.empty() && lang == _currentLang) return;
+    _localization.clear();
+    _currentLang = std::string(lang);
+    if (IsChinese(lang)) {
+        internalSDk().setLanguage("zh");
+        LoadLocalization(chinese, "pluginmanager_zh");
+    } else {
+        internalSDk().setLanguage("en");
+        LoadLocalization(english, "pluginmanager_en");
+    }
+}
+
+void PluginManager::LoadLocalization(const std::string& field, std::string_view resource) {
+    if (!field.empty()) {
+        _localization = LocalizationTable::Parse(field);
+        return;
+    }
+    if (auto* asset = engine::BuiltinResources::Load<engine::TextAsset>(resource)) {
+        _localization = LocalizationTable::Parse(asset->Text());
+    }
+}
+
+std::string PluginManager::GetLocalization(std::string_view key) {
+    if (_localization.empty()) {
+        SetLanguage(supportLocalization ? engine::Application::SystemLanguage() : std::string("English"));
+    }
+    auto it = _localization.find(std::string(key));
+    return it == _localization.end() ? std::string() : it->second;
+}
+
+void PluginManager::StartToCheckMicrophone() { Instance()->internalSDk().startToCheckMicrophone(); }
+void PluginManager::StopCheckingMicrophone() { Instance()->internalSDk().stopCheckingMicrophone(); }
+
+void PluginManager::RequestPermission() {
+    permissiom().requestRuntimePermissions(kStoragePermissionRequestCode, PERMISSION::kWriteExternalStorage);
+}
+
+void PluginManager::RateUs() { internalSDk().rateUs(); }
+bool PluginManager::HasRated() { return rateTool().HasRated(); }
+
+void PluginManager::QuitGame() {
+    engine::native::ScopedRef activity = AndroidHelper::getObj();
+    engine::native::CallVoid(activity.Get(), "quitGame");
+}
+
+void PluginManager::OnNetworkIsReady(std::string text) { TakeOnce(_OnNetworkSuccess, text); }
+void PluginManager::OnUserDataIsReady(std::string text) { TakeOnce(_OnUserSuccess, text); }
+
+void PluginManager::OnRestoreUserDataSuccessfully(std::string text) {
+    if (OnRestoreUserSuccess) OnRestoreUserSuccess(text);
+}
+
+void PluginManager::OnRestoreUserDataFailed(std::string text) {
+    if (OnRestoreUserFail) OnRestoreUserFail(text);
+}
+
+void PluginManager::MicrophoneStatusInfo(std::string json) {
+    engine::Log::Info("PluginManager>>MicrophoneStatusInfo: " + json);
+    const MicrophoneStatus info = CallbackPayloads::ReadMicrophoneStatus(json);
+    engine::Log::Info("PluginManager>>info.volume: " + std::to_string(info.volume));
+    if (info.state.empty()) return;
+    engine::Log::Info("PluginManager>>info.state: " + info.state);
+    if (info.state == "OK") {
+        if (OnBlowing) OnBlowing(info.volume);
+    } else if (info.state == "BLOWED") {
+        if (OnBlowSuccessfully) OnBlowSuccessfully();
+    } else {
+        engine::Log::Info("PluginManager>>info.error: " + info.error);
+        StopCheckingMicrophone();
+        if (OnBlowFailed) OnBlowFailed(info.error);
+    }
+}
+
+void PluginManager::OnPickImageFinished(std::string json) {
+    if (json.empty()) {
+        if (OnPickTextureFromAlbum) OnPickTextureFromAlbum(nullptr);
+        return;
+    }
+    const std::string path = ReplaceDoubleSlashes(CallbackPayloads::ReadPickImageFinished(json).path);
+    if (OnPickImageFromAlbum) OnPickImageFromAlbum(path);
+    if (OnPickTextureFromAlbum) DeliverPickedTexture(path);
+}
+
+void PluginManager::DeliverPickedTexture(const std::string& path) {
+    std::unique_ptr<engine::Texture> texture;
+    try {
+        const auto bytes = ReadWholeFile(path);
+        texture = std::make_unique<engine::Texture>("picked", 2, 2);
+        std::string error;
+        if (!texture->LoadImage(bytes, &error)) throw std::runtime_error(error);
+    } catch (const std::exception& e) {
+        engine::Log::Warning(std::string("PluginManager>>picked picture unusable: ") + e.what());
+        texture.reset();
+    }
+    OnPickTextureFromAlbum(std::move(texture));
+}
+
+void PluginManager::OnShareSuccessed(std::string) { OnShareDidSuccessed.Invoke(); }
+void PluginManager::OnShareFailed(std::string) { OnShareDidFailed.Invoke(); }
+void PluginManager::OnSaveImageSuccessed(std::string) { OnImageSaveSuccessed.Invoke(); }
+void PluginManager::OnSaveImageFailed(std::string) { OnImageSaveFailed.Invoke(); }
+
+void PluginManager::OnNeedUpgradeVersion(std::string text) {
+    if (OnUpgradeAction) OnUpgradeAction(text == "true");
+}
+
+void PluginManager::onPermissionGranted(std::string code) {
+    if (OnPermissionAction) OnPermissionAction(true, code);
+}
+
+void PluginManager::onPermissionDenied(std::string code) {
+    if (OnPermissionAction) OnPermissionAction(false, code);
+}
+
+}  // namespace hub
