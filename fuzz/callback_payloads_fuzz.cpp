@@ -1,4 +1,4 @@
-// Native callback payloads the hub reads: microphone readings and picked-picture answers.
+// Native callback payloads the hub reads: microphone readings, picked-picture answers, advertisement callbacks and alert tables.
 #include "fuzz/FuzzInput.hpp"
 #include "nativebridge/CallbackPayloads.hpp"
 #include "nativebridge/LocalizationTable.hpp"
@@ -14,6 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     try {
         (void)hub::CallbackPayloads::ReadPickImageFinished(text);
+    } catch (const std::runtime_error&) {
+    }
+    try {
+        (void)hub::CallbackPayloads::ReadAdClass(text);
     } catch (const std::runtime_error&) {
     }
     for (const auto& [key, value] : hub::LocalizationTable::Parse(text)) {

@@ -50,4 +50,13 @@ PickImageFinished CallbackPayloads::ReadPickImageFinished(std::string_view json)
     return picked;
 }
 
+AdClass CallbackPayloads::ReadAdClass(std::string_view json) {
+    const auto object = ParseObject(json);
+    AdClass ad;
+    ReadInt(object, "ad_type", ad.ad_type);
+    ReadText(object, "error_msg", ad.error_msg);
+    ReadText(object, "ad_id", ad.ad_id);
+    return ad;
+}
+
 }  // namespace hub

@@ -23,6 +23,11 @@ namespace hub {
 
 namespace {
 
+std::function<void(bool)>& GameAudioPause() {
+    static std::function<void(bool)> pause;
+    return pause;
+}
+
 bool IsChinese(std::string_view lang) {
     return lang == "ChineseSimplified" || lang == "ChineseTraditional" || lang == "Chinese";
 }
@@ -77,7 +82,9 @@ void PluginManager::RegisterType() {
             .Method("NBViewDidShow", &PluginManager::NBViewDidShow)
             .Method("NBViewDidNotShow", &PluginManager::NBViewDidNotShow)
             .Method("NBViewDidClickCancel", &PluginManager::NBViewDidClickCancel)
-            .Method("viewDidClickOK", &PluginManager::viewDidClickOK);
+            .Method("viewDidClickOK", &PluginManager::viewDidClickOK)
+            .Method("OnAdsExpanded", &PluginManager::OnAdsExpanded)
+            .Method("OnAdsCollapsed", &PluginManager::OnAdsCollapsed);
         return true;
     }();
     (void)done;
@@ -91,6 +98,14 @@ void PluginManager::OnManagerCreate() {
     // The banner routine joins here with the advertising facade.
     if (IsDevicePlatform()) internalSDk();
     std::locale::global(std::locale::classic());
+}
+
+AdsManagerScript& PluginManager::adsPlugin() {
+    if (!ads_) {
+        ads_ = std::make_unique<AdsManagerScript>();
+        ads_->SetGameObjectName(GetSceneObject().Name());
+    }
+    return *ads_;
 }
 
 InternalSDKManagerScript& PluginManager::internalSDk() {
@@ -140,7 +155,7 @@ RuntimePermissionScript& PluginManager::permissiom() {
 
 void PluginManager::NotifyVexaIsReady() {
     try {
-        // The advertising facade, which registers the callback target, joins here.
+        adsPlugin();
         engine::native::ScopedRef utility = AndroidHelper::getSdkUtilityObject();
         engine::native::CallVoid(utility.Get(), "vexaIsReady");
     } catch (const std::exception& e) {
@@ -259,6 +274,37 @@ void PluginManager::DeliverPickedTexture(const std::string& path) {
         texture.reset();
     }
     OnPickTextureFromAlbum(std::move(texture));
+}
+
+void PluginManager::SetGameAudioPause(std::function<void(bool)> pause) { GameAudioPause() = std::move(pause); }
+
+void PluginManager::PauseGameAudio(bool paused) {
+    if (GameAudioPause()) GameAudioPause()(paused);
+}
+
+bool PluginManager::CheckScreenAdIsShowed() const {
+    for (const auto& [type, shown] : m_adsShowedKV) {
+        if (type != AdTypeBannerAds && shown) return true;
+    }
+    return false;
+}
+
+bool PluginManager::CheckAdIsShowed(AdType type) const {
+    auto it = m_adsShowedKV.find(type);
+    return it != m_adsShowedKV.end() && it->second;
+}
+
+void PluginManager::OnAdsExpanded(std::string json) {
+    const auto type = static_cast<AdType>(CallbackPayloads::ReadAdClass(json).ad_type);
+    // Audio pauses once per full-screen advertisement, however often its expansion is told.
+    if (type != AdTypeBannerAds && !CheckAdIsShowed(type)) PauseGameAudio(true);
+    m_adsShowedKV[type] = true;
+}
+
+void PluginManager::OnAdsCollapsed(std::string json) {
+    const auto type = static_cast<AdType>(CallbackPayloads::ReadAdClass(json).ad_type);
+    if (type != AdTypeBannerAds && CheckAdIsShowed(type)) PauseGameAudio(false);
+    m_adsShowedKV[type] = false;
 }
 
 void PluginManager::OnShareSuccessed(std::string) { OnShareDidSuccessed.Invoke(); }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Event.hpp"
 #include "engine/core/ManagerSingleton.hpp"
+#include "nativebridge/AdsManagerScript.hpp"
 #include "nativebridge/AnalyticsSDKScript.hpp"
 #include "nativebridge/InternalSDKManagerScript.hpp"
 #include "nativebridge/NewsBlastScript.hpp"
@@ -61,11 +62,20 @@ public:
 
     // Facades, created on first use.
     InternalSDKManagerScript& internalSDk();
+    AdsManagerScript& adsPlugin();
     NewsBlastScript& newsBlast();
     RateToolScript& rateTool();
     ShareControllerScript& sharePlugin();
     AnalyticsSDKScript& analyticsPlugin();
     RuntimePermissionScript& permissiom();
+
+    // Full-screen advertisements on screen, from "OnAdsExpanded" and "OnAdsCollapsed".
+    bool CanShowAdOnResume() { return adsPlugin().CanShowAdOnResume(); }
+    bool CheckScreenAdIsShowed() const;
+    bool CheckAdIsShowed(AdType type) const;
+    // Set by whoever owns game audio: called with true when a full-screen advertisement comes
+    // up and with false when it goes.
+    static void SetGameAudioPause(std::function<void(bool paused)> pause);
 
     void NotifyVexaIsReady();
     void AddNetworkCheckCallBack(TextCallback callback);
@@ -106,6 +116,8 @@ public:
     void NBViewDidNotShow() { m_newsblastIsShow = false; }
     void NBViewDidClickCancel() { m_newsblastIsShow = false; }
     void viewDidClickOK() { m_newsblastIsShow = false; }
+    void OnAdsExpanded(std::string json);
+    void OnAdsCollapsed(std::string json);
 
 protected:
     void OnManagerCreate() override;
@@ -121,7 +133,11 @@ private:
     TextCallback _OnNetworkSuccess;
     TextCallback _OnUserSuccess;
 
+    void PauseGameAudio(bool paused);
+
+    std::map<AdType, bool> m_adsShowedKV;
     std::unique_ptr<InternalSDKManagerScript> internal_;
+    std::unique_ptr<AdsManagerScript> ads_;
     std::unique_ptr<NewsBlastScript> newsBlast_;
     std::unique_ptr<RateToolScript> rateTool_;
     std::unique_ptr<ShareControllerScript> share_;

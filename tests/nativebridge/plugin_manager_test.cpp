@@ -14,6 +14,7 @@ using hub::PluginManager;
 
 class PluginManagerTest : public hub::test::BridgeFixture {
 protected:
+    ~PluginManagerTest() override { PluginManager::SetGameAudioPause({}); }
     PluginManager& Hub() { return *PluginManager::Instance(); }
     void Send(const std::string& method, const std::string& payload = {}) {
         device->GetRuntime().SendCallback({"[PluginManager]", method, payload});
@@ -243,6 +244,23 @@ TEST_F(PluginManagerTest, NetworkStateFollowsTheProfile) {
         EXPECT_EQ(PluginManager::netAvailable(), available) << profile;
         EXPECT_EQ(PluginManager::isWifi(), wifi) << profile;
     }
+}
+
+TEST_F(PluginManagerTest, GameAudioPausesOnceAroundAFullScreenAdAndNotForTheBanner) {
+    std::vector<bool> pauses;
+    PluginManager::SetGameAudioPause([&](bool paused) { pauses.push_back(paused); });
+    auto& hub = Hub();
+    ASSERT_TRUE(hub.adsPlugin().ShowAd(hub::AdTypeBannerAds));
+    Frames(3);
+    EXPECT_TRUE(hub.CheckAdIsShowed(hub::AdTypeBannerAds));
+    EXPECT_FALSE(hub.CheckScreenAdIsShowed());
+    ASSERT_TRUE(hub.adsPlugin().ShowAd(hub::AdTypeInterstitialAds));
+    EXPECT_TRUE(FramesUntil([&] { return hub.CheckScreenAdIsShowed(); }, 10));
+    Send("OnAdsExpanded", R"({"ad_type": 2722})");  // told twice: still one pause
+    EXPECT_EQ(pauses, std::vector<bool>{true});
+    EXPECT_TRUE(FramesUntil([&] { return !hub.CheckScreenAdIsShowed(); }, 600));
+    EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+    EXPECT_EQ(Journal().Entries("callback").back()["method"], "OnAdsCollapsed");
 }
 
 }  // namespace
