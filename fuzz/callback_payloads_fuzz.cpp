@@ -20,6 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)hub::CallbackPayloads::ReadAdClass(text);
     } catch (const std::runtime_error&) {
     }
+    try {
+        (void)hub::CallbackPayloads::ReadRewardClass(text);
+    } catch (const std::runtime_error&) {
+    }
     for (const auto& [key, value] : hub::LocalizationTable::Parse(text)) {
         hub::fuzz::Require(key.find('\n') == std::string::npos && value.find('=') == std::string::npos,
                            "a table entry holds one line and no second equals sign");

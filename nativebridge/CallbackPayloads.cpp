@@ -59,4 +59,13 @@ AdClass CallbackPayloads::ReadAdClass(std::string_view json) {
     return ad;
 }
 
+RewardClass CallbackPayloads::ReadRewardClass(std::string_view json) {
+    const auto object = ParseObject(json);
+    RewardClass reward;
+    ReadText(object, "item_name", reward.item_name);
+    ReadInt(object, "amount", reward.amount);
+    ReadInt(object, "isskipped", reward.isskipped);
+    return reward;
+}
+
 }  // namespace hub

@@ -24,6 +24,13 @@ struct AdClass {
     std::string ad_id;
 };
 
+// "OnRewarded": what the rewarded video gave.
+struct RewardClass {
+    std::string item_name;
+    int amount = 0;
+    int isskipped = 0;
+};
+
 // Readers of the JSON payloads the device sends to the hub. A missing key or one of the wrong
 // type keeps its default; text that is not a JSON object throws std::runtime_error.
 class CallbackPayloads {
@@ -31,6 +38,7 @@ public:
     static MicrophoneStatus ReadMicrophoneStatus(std::string_view json);
     static PickImageFinished ReadPickImageFinished(std::string_view json);
     static AdClass ReadAdClass(std::string_view json);
+    static RewardClass ReadRewardClass(std::string_view json);
 };
 
 }  // namespace hub

@@ -46,6 +46,20 @@ std::vector<std::byte> ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
+// A handler of the program that throws must not break the callback message that called it.
+template <class Call>
+void Guarded(std::string_view failureLine, Call&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string(failureLine) + e.what());
+    }
+}
+
+bool IsFullScreen(AdType type) {
+    return type == AdTypeInterstitialAds || type == AdTypeCrossPromoAds || type == AdTypeRewardedAds;
+}
+
 template <class Callback>
 void TakeOnce(Callback& slot, const std::string& text) {
     if (!slot) return;
@@ -84,7 +98,11 @@ void PluginManager::RegisterType() {
             .Method("NBViewDidClickCancel", &PluginManager::NBViewDidClickCancel)
             .Method("viewDidClickOK", &PluginManager::viewDidClickOK)
             .Method("OnAdsExpanded", &PluginManager::OnAdsExpanded)
-            .Method("OnAdsCollapsed", &PluginManager::OnAdsCollapsed);
+            .Method("OnAdsCollapsed", &PluginManager::OnAdsCollapsed)
+            .Method("OnAdsLoaded", &PluginManager::OnAdsLoaded)
+            .Method("OnAdsWillCollapse", &PluginManager::OnAdsWillCollapse)
+            .Method("OnAdsClicked", &PluginManager::OnAdsClicked)
+            .Method("OnRewarded", &PluginManager::OnRewarded);
         return true;
     }();
     (void)done;
@@ -294,17 +312,89 @@ bool PluginManager::CheckAdIsShowed(AdType type) const {
     return it != m_adsShowedKV.end() && it->second;
 }
 
-void PluginManager::OnAdsExpanded(std::string json) {
+void PluginManager::RemoveAllAds() {
+    for (auto type : {AdTypeBannerAds, AdTypeCrossPromoAds, AdTypeInterstitialAds, AdTypeNativeAds, AdTypeRewardedAds}) {
+        adsPlugin().RemoveAd(type);
+    }
+}
+
+engine::Routine PluginManager::RequestRewardBlock() {
+    co_await engine::WaitSeconds(kRewardBlockSeconds);
+    _isCanRequestingReward = true;
+}
+
+void PluginManager::ShowAlert(std::string_view key) { internalSDk().popAlertDialog(GetLocalization(key)); }
+
+bool PluginManager::ShowRewardAdOrShowCrossIfRewardNotReady(std::function<void(const std::string&, int, bool)> callBack) {
+    if (!_isCanRequestingReward) return false;
+    _isCanRequestingReward = false;
+    StartRoutine(RequestRewardBlock());
+    std::string_view alert = AdUnlockNoNetwork;
+    if (netAvailable()) {
+        if (callBack) OnAdsRewardAction = std::move(callBack);
+        if (adsPlugin().ShowAd(AdTypeRewardedAds)) {
+            _requestingRewardAdStatus = RequestRewardAdStatusRewarding;
+            engine::Log::Info("PluginManager>>RequestRewardAdStatusRewarding:RequestRewardAdStatusRewarding");
+            return true;
+        }
+        alert = AdLoadProblem;
+    }
+    ShowAlert(alert);
+    return false;
+}
+
+void PluginManager::OnAdsLoaded(std::string json) { engine::Log::Info("PluginManager>>OnAdsLoaded: " + json); }
+
+void PluginManager::OnAdsWillCollapse(std::string json) {
+    engine::Log::Info("PluginManager>>OnAdsWillCollapse: " + json);
     const auto type = static_cast<AdType>(CallbackPayloads::ReadAdClass(json).ad_type);
+    Guarded("PluginManager>>OnAdsWillRemoveHandler 处理有异常:", [&] { OnAdsWillRemoveHandler.Invoke(type); });
+}
+
+void PluginManager::OnAdsExpanded(std::string json) {
+    const auto ad = CallbackPayloads::ReadAdClass(json);
+    const auto type = static_cast<AdType>(ad.ad_type);
     // Audio pauses once per full-screen advertisement, however often its expansion is told.
-    if (type != AdTypeBannerAds && !CheckAdIsShowed(type)) PauseGameAudio(true);
+    if (IsFullScreen(type) && !CheckAdIsShowed(type)) PauseGameAudio(true);
     m_adsShowedKV[type] = true;
+    Guarded("PluginManager>>OnAdsShowHandler 处理有异常:", [&] {
+        OnAdsShowHandler.Invoke(type);
+        OnAdsShowWithAdIdHandler.Invoke(type, ad.ad_id);
+    });
 }
 
 void PluginManager::OnAdsCollapsed(std::string json) {
     const auto type = static_cast<AdType>(CallbackPayloads::ReadAdClass(json).ad_type);
-    if (type != AdTypeBannerAds && CheckAdIsShowed(type)) PauseGameAudio(false);
+    engine::Log::Info("PluginManager>>OnAdsCollapsed: " + json);
+    const bool wasShown = CheckAdIsShowed(type);
     m_adsShowedKV[type] = false;
+    if (type == AdTypeInterstitialAds || type == AdTypeCrossPromoAds) {
+        internalSDk().removeLoadingView();
+        if (_requestingRewardAdStatus == RequestRewardAdStatusCrossing) {
+            Guarded("PluginManager>>OnAdsRewardHandler 处理中有异常:", [&] {
+                if (OnAdsRewardAction) OnAdsRewardAction("RewardCross", 1, false);
+                OnAdsRewardHandler.Invoke("RewardCross", 1, false);
+            });
+        }
+    }
+    if (IsFullScreen(type)) {
+        _requestingRewardAdStatus = RequestRewardAdStatusNone;
+        // Only an advertisement that paused the audio resumes it.
+        if (wasShown) PauseGameAudio(false);
+    }
+    Guarded("PluginManager>>OnAdsWillRemoveHandler 处理有异常:", [&] { OnAdsWillRemoveHandler.Invoke(type); });
+    Guarded("PluginManager>>OnAdsRemoveHandler 处理有异常:", [&] { OnAdsRemoveHandler.Invoke(type); });
+}
+
+void PluginManager::OnRewarded(std::string json) {
+    const auto reward = CallbackPayloads::ReadRewardClass(json);
+    _requestingRewardAdStatus = RequestRewardAdStatusNone;
+    engine::Log::Info("PluginManager>>OnRewards:" + json);
+    const bool skipped = reward.isskipped > 0;
+    Guarded("PluginManager>>OnAdsRewardHandler 处理中有异常:", [&] {
+        if (OnAdsRewardAction) OnAdsRewardAction(reward.item_name, reward.amount, skipped);
+        OnAdsRewardHandler.Invoke(reward.item_name, reward.amount, skipped);
+    });
 }
 
 void PluginManager::OnShareSuccessed(std::string) { OnShareDidSuccessed.Invoke(); }

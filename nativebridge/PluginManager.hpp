@@ -2,6 +2,7 @@
 
 #include "engine/core/Event.hpp"
 #include "engine/core/ManagerSingleton.hpp"
+#include "engine/core/Routine.hpp"
 #include "nativebridge/AdsManagerScript.hpp"
 #include "nativebridge/AnalyticsSDKScript.hpp"
 #include "nativebridge/InternalSDKManagerScript.hpp"
@@ -32,6 +33,15 @@ public:
     static constexpr std::string_view AdUnlockNoNetwork = "Ad_Unlock_NoNetwork";
     static constexpr std::string_view AdLoadProblem = "Ads_loading_problem";
     static constexpr int kStoragePermissionRequestCode = 100;
+    static constexpr double kRewardBlockSeconds = 1.0;
+
+    enum RequestRewardAdStatus {
+        RequestRewardAdStatusNone = 0,
+        RequestRewardAdStatusRewarding = 1,
+        RequestRewardAdStatusCrossing = 2,
+        RequestRewardAdStatusFailed = 3,
+        RequestInterstitialReward = 4,
+    };
 
     using TextCallback = std::function<void(const std::string&)>;
     using TextureCallback = std::function<void(std::unique_ptr<engine::Texture>)>;
@@ -57,6 +67,12 @@ public:
     engine::Event<> OnImageSaveFailed;
     engine::Event<> OnShareDidSuccessed;
     engine::Event<> OnShareDidFailed;
+    std::function<void(const std::string&, int, bool)> OnAdsRewardAction;
+    engine::Event<AdType> OnAdsShowHandler;
+    engine::Event<AdType, const std::string&> OnAdsShowWithAdIdHandler;
+    engine::Event<AdType> OnAdsWillRemoveHandler;
+    engine::Event<AdType> OnAdsRemoveHandler;
+    engine::Event<const std::string&, int, bool> OnAdsRewardHandler;
 
     static void RegisterType();
 
@@ -73,6 +89,10 @@ public:
     bool CanShowAdOnResume() { return adsPlugin().CanShowAdOnResume(); }
     bool CheckScreenAdIsShowed() const;
     bool CheckAdIsShowed(AdType type) const;
+    void RemoveAllAds();
+    // Shows a rewarded video; false (with the localised alert) when none can be shown.
+    bool ShowRewardAdOrShowCrossIfRewardNotReady(std::function<void(const std::string&, int, bool)> callBack = {});
+    RequestRewardAdStatus RewardStatus() const { return _requestingRewardAdStatus; }
     // Set by whoever owns game audio: called with true when a full-screen advertisement comes
     // up and with false when it goes.
     static void SetGameAudioPause(std::function<void(bool paused)> pause);
@@ -118,6 +138,10 @@ public:
     void viewDidClickOK() { m_newsblastIsShow = false; }
     void OnAdsExpanded(std::string json);
     void OnAdsCollapsed(std::string json);
+    void OnAdsLoaded(std::string json);
+    void OnAdsWillCollapse(std::string json);
+    void OnAdsClicked(std::string) {}
+    void OnRewarded(std::string json);
 
 protected:
     void OnManagerCreate() override;
@@ -134,6 +158,11 @@ private:
     TextCallback _OnUserSuccess;
 
     void PauseGameAudio(bool paused);
+    engine::Routine RequestRewardBlock();
+    void ShowAlert(std::string_view key);
+
+    RequestRewardAdStatus _requestingRewardAdStatus = RequestRewardAdStatusNone;
+    bool _isCanRequestingReward = true;
 
     std::map<AdType, bool> m_adsShowedKV;
     std::unique_ptr<InternalSDKManagerScript> internal_;

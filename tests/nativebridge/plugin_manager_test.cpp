@@ -263,4 +263,56 @@ TEST_F(PluginManagerTest, GameAudioPausesOnceAroundAFullScreenAdAndNotForTheBann
     EXPECT_EQ(Journal().Entries("callback").back()["method"], "OnAdsCollapsed");
 }
 
+using Reward = std::tuple<std::string, int, bool>;
+
+TEST_F(PluginManagerTest, ARewardedVideoRewardsOnceThroughTheActionAndTheEvent) {
+    auto& hub = Hub();
+    std::vector<Reward> actions;
+    std::vector<Reward> events;
+    hub.OnAdsRewardHandler.Subscribe([&](const std::string& item, int amount, bool skipped) { events.emplace_back(item, amount, skipped); });
+    EXPECT_TRUE(hub.ShowRewardAdOrShowCrossIfRewardNotReady(
+        [&](const std::string& item, int amount, bool skipped) { actions.emplace_back(item, amount, skipped); }));
+    EXPECT_EQ(hub.RewardStatus(), PluginManager::RequestRewardAdStatusRewarding);
+    EXPECT_FALSE(hub.ShowRewardAdOrShowCrossIfRewardNotReady());  // within the one-second block
+    EXPECT_EQ(CallCount("showAd"), 1u);
+    EXPECT_TRUE(FramesUntil([&] { return !actions.empty() && !hub.CheckScreenAdIsShowed(); }, 600));
+    EXPECT_EQ(actions, std::vector<Reward>{Reward("reward", 1, false)});
+    EXPECT_EQ(events, actions);
+    EXPECT_EQ(hub.RewardStatus(), PluginManager::RequestRewardAdStatusNone);
+    EXPECT_TRUE(hub.ShowRewardAdOrShowCrossIfRewardNotReady());  // the block has passed
+}
+
+TEST_F(PluginManagerTest, ARewardedVideoClosedEarlyGivesNoReward) {
+    Use(R"({"ads": {"rewarded": {"answers": [{"accept": true, "skipped": true}]}}})");
+    auto& hub = Hub();
+    std::vector<Reward> actions;
+    ASSERT_TRUE(hub.ShowRewardAdOrShowCrossIfRewardNotReady(
+        [&](const std::string& item, int amount, bool skipped) { actions.emplace_back(item, amount, skipped); }));
+    EXPECT_TRUE(FramesUntil([&] { return !actions.empty(); }, 600));
+    EXPECT_EQ(actions, std::vector<Reward>{Reward("reward", 1, true)});  // told as skipped: no reward to grant
+
+    // Closed before the device sent any reward: nothing at all.
+    actions.clear();
+    Send("OnAdsExpanded", R"({"ad_type": 2724})");
+    Send("OnAdsCollapsed", R"({"ad_type": 2724})");
+    EXPECT_TRUE(actions.empty());
+    EXPECT_EQ(hub.RewardStatus(), PluginManager::RequestRewardAdStatusNone);
+}
+
+TEST_F(PluginManagerTest, ARewardRequestWithoutNetworkOrAdShowsTheLocalisedAlert) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"network": {"reachable": false}})", "no network"},
+        {R"({"ads": {"rewarded": {"available": false}}})", "loading problem"}};
+    for (const auto& [profile, alert] : cases) {
+        Use(profile);
+        WithFreshHub([&](PluginManager& hub) {
+            hub.english = "Ad_Unlock_NoNetwork=no network\nAds_loading_problem=loading problem";
+            EXPECT_FALSE(hub.ShowRewardAdOrShowCrossIfRewardNotReady());
+            const auto alerts = Journal().Calls("popAlertDialog");
+            ASSERT_EQ(alerts.size(), 1u) << profile;
+            EXPECT_EQ(alerts[0]["args"][0], alert);
+        });
+    }
+}
+
 }  // namespace
