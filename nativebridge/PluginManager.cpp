@@ -2,6 +2,9 @@
 
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/SceneManager.hpp"
 #include "engine/core/TypeRegistry.hpp"
 #include "engine/native/NativeCalls.hpp"
 #include "engine/packs/BuiltinResources.hpp"
@@ -102,7 +105,8 @@ void PluginManager::RegisterType() {
             .Method("OnAdsLoaded", &PluginManager::OnAdsLoaded)
             .Method("OnAdsWillCollapse", &PluginManager::OnAdsWillCollapse)
             .Method("OnAdsClicked", &PluginManager::OnAdsClicked)
-            .Method("OnRewarded", &PluginManager::OnRewarded);
+            .Method("OnRewarded", &PluginManager::OnRewarded)
+            .Method("OnAdsFailed", &PluginManager::OnAdsFailed);
         return true;
     }();
     (void)done;
@@ -113,7 +117,7 @@ namespace {
 }  // namespace
 
 void PluginManager::OnManagerCreate() {
-    // The banner routine joins here with the advertising facade.
+    if (autoShowBanner) StartRoutine(BannerRoutine());
     if (IsDevicePlatform()) internalSDk();
     std::locale::global(std::locale::classic());
 }
@@ -343,6 +347,87 @@ bool PluginManager::ShowRewardAdOrShowCrossIfRewardNotReady(std::function<void(c
     return false;
 }
 
+engine::Routine PluginManager::BannerRoutine() {
+    while (engine::Player::Current().Scenes().ActiveScene().BuildIndex() < showBannerSceneIdx) {
+        co_await engine::WaitSeconds(0.5);
+    }
+    adsPlugin().ShowAd(AdTypeBannerAds);
+}
+
+void PluginManager::StopInterstitialRetry() {
+    if (!m_TestShowInterstitial) return;
+    StopRoutine(*m_TestShowInterstitial);
+    m_TestShowInterstitial.reset();
+    internalSDk().removeLoadingView();
+}
+
+engine::Routine PluginManager::TestShowInterstitial() {
+    internalSDk().showLoadingView();
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        co_await engine::WaitSeconds(1.0);
+        if (adsPlugin().ShowAd(AdTypeInterstitialAds)) {
+            _requestingRewardAdStatus = RequestInterstitialReward;
+            internalSDk().removeLoadingView();
+            m_TestShowInterstitial.reset();
+            co_return;
+        }
+    }
+    internalSDk().removeLoadingView();
+    ShowAlert(AdLoadProblem);
+    Guarded("PluginManager>>TestShowInterstitialRewardAd 处理有异常:", [&] {
+        if (OnInterstitialRewardAction) OnInterstitialRewardAction(false);
+    });
+    m_TestShowInterstitial.reset();
+}
+
+void PluginManager::ShowInterstitialRewardAd(std::function<void(bool)> callBack) {
+    if (!_isCanRequestingReward) return;
+    _isCanRequestingReward = false;
+    StartRoutine(RequestRewardBlock());
+    if (!netAvailable()) {
+        ShowAlert(AdUnlockNoNetwork);
+        Guarded("PluginManager>>ShowInterstitialRewardAd 处理有异常:", [&] {
+            if (callBack) callBack(false);
+        });
+        return;
+    }
+    if (callBack) OnInterstitialRewardAction = std::move(callBack);
+    _requestingRewardAdStatus = RequestRewardAdStatusNone;
+    if (adsPlugin().ShowAd(AdTypeInterstitialAds)) {
+        _requestingRewardAdStatus = RequestInterstitialReward;
+        return;
+    }
+    StopInterstitialRetry();
+    m_TestShowInterstitial = StartRoutine(TestShowInterstitial());
+}
+
+void PluginManager::OnAdsFailed(std::string json) {
+    const auto ad = CallbackPayloads::ReadAdClass(json);
+    const auto type = static_cast<AdType>(ad.ad_type);
+    engine::Log::Info("PluginManager>>OnAdsFailed: " + json + "   curr_status:" + std::to_string(_requestingRewardAdStatus));
+    if (ad.error_msg.empty()) return;
+    const bool wasShown = CheckAdIsShowed(type);
+    if (type == AdTypeRewardedAds && ad.error_msg == "VIDEO_PLAYBACK_ERROR") {
+        engine::Log::Info("PluginManager>>Ad Timeout: VIDEO_PLAYBACK_ERROR");
+        _requestingRewardAdStatus = RequestRewardAdStatusFailed;
+        if (wasShown) PauseGameAudio(false);
+        m_adsShowedKV[type] = false;
+        if (adsPlugin().ShowAd(AdTypeInterstitialAds)) _requestingRewardAdStatus = RequestRewardAdStatusCrossing;
+        else ShowAlert(AdLoadProblem);
+    } else if ((type == AdTypeInterstitialAds || type == AdTypeCrossPromoAds) && ad.error_msg == "INTERSTITIAL_SHOWING_ERROR") {
+        engine::Log::Info("PluginManager>>Ad Timeout: INTERSTITIAL_SHOWING_ERROR");
+        if (_requestingRewardAdStatus == RequestInterstitialReward || _requestingRewardAdStatus == RequestRewardAdStatusCrossing) {
+            ShowAlert(AdLoadProblem);
+        }
+        _requestingRewardAdStatus = RequestRewardAdStatusFailed;
+        if (wasShown) PauseGameAudio(false);
+        m_adsShowedKV[type] = false;
+    } else {
+        return;
+    }
+    Guarded("PluginManager>>OnAdsShowTimeoutHandler 处理有异常:", [&] { OnAdsShowTimeoutHandler.Invoke(type); });
+}
+
 void PluginManager::OnAdsLoaded(std::string json) { engine::Log::Info("PluginManager>>OnAdsLoaded: " + json); }
 
 void PluginManager::OnAdsWillCollapse(std::string json) {
@@ -354,6 +439,10 @@ void PluginManager::OnAdsWillCollapse(std::string json) {
 void PluginManager::OnAdsExpanded(std::string json) {
     const auto ad = CallbackPayloads::ReadAdClass(json);
     const auto type = static_cast<AdType>(ad.ad_type);
+    if (IsFullScreen(type) && m_TestShowInterstitial) {
+        StopRoutine(*m_TestShowInterstitial);
+        m_TestShowInterstitial.reset();
+    }
     // Audio pauses once per full-screen advertisement, however often its expansion is told.
     if (IsFullScreen(type) && !CheckAdIsShowed(type)) PauseGameAudio(true);
     m_adsShowedKV[type] = true;
@@ -370,6 +459,11 @@ void PluginManager::OnAdsCollapsed(std::string json) {
     m_adsShowedKV[type] = false;
     if (type == AdTypeInterstitialAds || type == AdTypeCrossPromoAds) {
         internalSDk().removeLoadingView();
+        if (_requestingRewardAdStatus == RequestInterstitialReward) {
+            Guarded("PluginManager>>OnAdsRewardHandler 处理中有异常:", [&] {
+                if (OnInterstitialRewardAction) OnInterstitialRewardAction(true);
+            });
+        }
         if (_requestingRewardAdStatus == RequestRewardAdStatusCrossing) {
             Guarded("PluginManager>>OnAdsRewardHandler 处理中有异常:", [&] {
                 if (OnAdsRewardAction) OnAdsRewardAction("RewardCross", 1, false);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,8 @@ public:
     engine::Event<AdType, const std::string&> OnAdsShowWithAdIdHandler;
     engine::Event<AdType> OnAdsWillRemoveHandler;
     engine::Event<AdType> OnAdsRemoveHandler;
+    engine::Event<AdType> OnAdsShowTimeoutHandler;
+    std::function<void(bool)> OnInterstitialRewardAction;
     engine::Event<const std::string&, int, bool> OnAdsRewardHandler;
 
     static void RegisterType();
@@ -92,6 +95,8 @@ public:
     void RemoveAllAds();
     // Shows a rewarded video; false (with the localised alert) when none can be shown.
     bool ShowRewardAdOrShowCrossIfRewardNotReady(std::function<void(const std::string&, int, bool)> callBack = {});
+    // Shows an interstitial as a reward; callBack(true) when it has been closed.
+    void ShowInterstitialRewardAd(std::function<void(bool)> callBack = {});
     RequestRewardAdStatus RewardStatus() const { return _requestingRewardAdStatus; }
     // Set by whoever owns game audio: called with true when a full-screen advertisement comes
     // up and with false when it goes.
@@ -142,6 +147,7 @@ public:
     void OnAdsWillCollapse(std::string json);
     void OnAdsClicked(std::string) {}
     void OnRewarded(std::string json);
+    void OnAdsFailed(std::string json);
 
 protected:
     void OnManagerCreate() override;
@@ -159,10 +165,14 @@ private:
 
     void PauseGameAudio(bool paused);
     engine::Routine RequestRewardBlock();
+    engine::Routine BannerRoutine();
+    engine::Routine TestShowInterstitial();
+    void StopInterstitialRetry();
     void ShowAlert(std::string_view key);
 
     RequestRewardAdStatus _requestingRewardAdStatus = RequestRewardAdStatusNone;
     bool _isCanRequestingReward = true;
+    std::optional<engine::RoutineHandle> m_TestShowInterstitial;
 
     std::map<AdType, bool> m_adsShowedKV;
     std::unique_ptr<InternalSDKManagerScript> internal_;

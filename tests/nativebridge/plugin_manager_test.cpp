@@ -1,6 +1,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/ObjectLookup.hpp"
 #include "engine/core/Player.hpp"
+#include "engine/core/SceneManager.hpp"
 #include "engine/render/Texture.hpp"
 #include "nativebridge/LocalizationTable.hpp"
 #include "nativebridge/PluginManager.hpp"
@@ -313,6 +314,50 @@ TEST_F(PluginManagerTest, ARewardRequestWithoutNetworkOrAdShowsTheLocalisedAlert
             EXPECT_EQ(alerts[0]["args"][0], alert);
         });
     }
+}
+
+TEST_F(PluginManagerTest, ABrokenRewardedVideoFallsBackToAnInterstitialThatRewards) {
+    auto& hub = Hub();
+    std::vector<Reward> actions;
+    std::vector<hub::AdType> timeouts;
+    hub.OnAdsShowTimeoutHandler.Subscribe([&](hub::AdType type) { timeouts.push_back(type); });
+    ASSERT_TRUE(hub.ShowRewardAdOrShowCrossIfRewardNotReady(
+        [&](const std::string& item, int amount, bool skipped) { actions.emplace_back(item, amount, skipped); }));
+    Send("OnAdsFailed", R"({"ad_type": 2724, "error_msg": ""})");  // no error text: nothing changes
+    EXPECT_EQ(hub.RewardStatus(), PluginManager::RequestRewardAdStatusRewarding);
+    Send("OnAdsFailed", R"({"ad_type": 2724, "error_msg": "VIDEO_PLAYBACK_ERROR"})");
+    EXPECT_EQ(hub.RewardStatus(), PluginManager::RequestRewardAdStatusCrossing);
+    EXPECT_EQ(timeouts, std::vector<hub::AdType>{hub::AdTypeRewardedAds});
+    Send("OnAdsExpanded", R"({"ad_type": 2722})");
+    Send("OnAdsCollapsed", R"({"ad_type": 2722})");
+    EXPECT_EQ(actions.front(), Reward("RewardCross", 1, false));
+}
+
+TEST_F(PluginManagerTest, AnInterstitialRewardAcceptedOnTheThirdRetryRewardsWhenClosed) {
+    Use(R"({"ads": {"interstitial": {"answers": [false, false, false, true]}}})");
+    auto& hub = Hub();
+    std::vector<bool> results;
+    hub.ShowInterstitialRewardAd([&](bool shown) { results.push_back(shown); });
+    hub.ShowInterstitialRewardAd([&](bool) { results.push_back(false); });  // blocked: never called
+    EXPECT_EQ(CallCount("showLoadingView"), 1u);
+    EXPECT_TRUE(FramesUntil([&] { return hub.RewardStatus() == PluginManager::RequestInterstitialReward; }, 400));
+    EXPECT_EQ(CallCount("showAd"), 4u);
+    EXPECT_GE(CallCount("closeLoadingView"), 1u);
+    EXPECT_TRUE(FramesUntil([&] { return !results.empty(); }, 600));
+    EXPECT_EQ(results, std::vector<bool>{true});
+}
+
+TEST_F(PluginManagerTest, TheBannerIsRequestedOnceTheFirstSceneAtTheIndexIsActive) {
+    player->Scenes().Register("Launch", {});
+    player->Scenes().Register("Hub", {});
+    player->Scenes().LoadSceneNow("Launch");
+    Hub();
+    Frames(60);
+    EXPECT_EQ(CallCount("showAd"), 0u);
+    player->Scenes().LoadSceneNow("Hub");
+    Frames(31);  // a little over half a second
+    ASSERT_EQ(CallCount("showAd"), 1u);
+    EXPECT_EQ(Journal().Calls("showAd")[0]["args"][0], hub::AdTypeBannerAds);
 }
 
 }  // namespace

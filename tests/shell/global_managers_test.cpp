@@ -93,7 +93,10 @@ TEST_F(GlobalManagersTest, EnteringAModuleReportsItOnceAndRequestsTwoInterstitia
     auto* modules = ModuleManager::Instance();
     EXPECT_TRUE(modules->EnterModule("Puzzle", true));
     EXPECT_EQ(InterstitialRequests(), 2u);
-    const auto calls = device.GetJournal().Calls("showAd");
+    std::vector<nlohmann::json> calls;
+    for (const auto& call : device.GetJournal().Calls("showAd")) {
+        if (call["args"][0] == hub::AdTypeInterstitialAds) calls.push_back(call);
+    }
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0]["result"], true);
     EXPECT_EQ(calls[1]["result"], false);  // refused while the first is coming up
