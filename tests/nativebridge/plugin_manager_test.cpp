@@ -360,4 +360,24 @@ TEST_F(PluginManagerTest, TheBannerIsRequestedOnceTheFirstSceneAtTheIndexIsActiv
     EXPECT_EQ(Journal().Calls("showAd")[0]["args"][0], hub::AdTypeBannerAds);
 }
 
+TEST_F(PluginManagerTest, BannerSizeAndPositionReachTheDeviceAndOffADeviceNothing) {
+    Use(R"({"banner": {"width": 728, "height": 90}})");
+    auto& ads = Hub().adsPlugin();
+    EXPECT_EQ(ads.GetBannerSize(), (std::pair<float, float>{728.0f, 90.0f}));
+    ads.SetPosition(hub::AdTypeBannerAds, hub::kLayoutTopCenter);
+    const auto position = Journal().Calls("setBannerPosition");
+    ASSERT_EQ(position.size(), 1u);
+    EXPECT_EQ(position[0]["args"], nlohmann::json::array({2720, 161}));
+    Hub().RemoveAllAds();
+    std::vector<int> removed;
+    for (const auto& call : Journal().Calls("removeAd")) removed.push_back(call["args"][0]);
+    EXPECT_EQ(removed, (std::vector<int>{2720, 2723, 2722, 2725, 2724}));
+
+    engine::Application::SetPlatform(engine::Platform::Desktop);
+    Journal().Clear();
+    EXPECT_EQ(ads.GetBannerSize(), (std::pair<float, float>{0.0f, 0.0f}));
+    EXPECT_FALSE(ads.ShowAd(hub::AdTypeInterstitialAds));
+    EXPECT_TRUE(Journal().Calls().empty());
+}
+
 }  // namespace
