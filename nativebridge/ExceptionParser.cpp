@@ -8,56 +8,9 @@ namespace hub {
 
 namespace {
 
-// Drops the names of "(?<name>...)" groups and numbers every capturing group in order.
-std::string StripGroupNames(const std::string& pattern, std::map<std::string, std::size_t>& groups) {
-    std::string out;
-    std::size_t number = 0;
-    bool inClass = false;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        const char c = pattern[i];
-        if (c == '\\' && i + 1 < pattern.size()) {
-            out += c;
-            out += pattern[++i];
-            continue;
-        }
-        if (inClass) {
-            inClass = c != ']';
-            out += c;
-            continue;
-        }
-        if (c == '[') {
-            inClass = true;
-            out += c;
-            continue;
-        }
-        if (c == '(') {
-            if (pattern.compare(i, 3, "(?<") == 0 && i + 3 < pattern.size() && pattern[i + 3] != '=' && pattern[i + 3] != '!') {
-                const auto close = pattern.find('>', i + 3);
-                if (close != std::string::npos) {
-                    groups[pattern.substr(i + 3, close - i - 3)] = ++number;
-                    out += '(';
-                    i = close;
-                    continue;
-                }
-            }
-            if (i + 1 >= pattern.size() || pattern[i + 1] != '?') ++number;
-        }
-        out += c;
-    }
-    return out;
-}
-
-std::string Group(const std::smatch& match, const std::map<std::string, std::size_t>& groups, const std::string& name,
-                  bool& present) {
-    auto it = groups.find(name);
-    present = it != groups.end() && it->second < match.size() && match[it->second].matched;
-    return present ? match[it->second].str() : std::string();
-}
-
-
-// The frame patterns matched by hand, with the result std::regex gives them (leftmost match,
-// greedy groups, "." stopping at a line end), in time linear in the line: std::regex
-// backtracks in quadratic time over these patterns and recurses once per character.
+// The frame patterns matched by hand, with the result PCRE2 gives them (leftmost match,
+// greedy groups, "." stopping at a line end), in time linear in the line: PCRE2 backtracks
+// in quadratic time over these patterns.
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
@@ -195,17 +148,16 @@ const std::string& ExceptionParser::FrameWithFilePattern() {
     return pattern;
 }
 
-const ExceptionParser::Compiled* ExceptionParser::Compile(const std::string& pattern) const {
+Pcre2Pattern* ExceptionParser::Compile(const std::string& pattern) const {
     auto it = compiled_.find(pattern);
-    if (it != compiled_.end()) return &it->second;
-    Compiled compiled;
-    try {
-        compiled.regex = std::regex(StripGroupNames(pattern, compiled.groups), std::regex::ECMAScript);
-    } catch (const std::regex_error& e) {
-        engine::Log::Error("ExceptionParser>>bad frame pattern " + pattern + ": " + e.what());
+    if (it != compiled_.end()) return it->second.get();
+    std::string error;
+    auto compiled = Pcre2Pattern::Compile(pattern, error);
+    if (!compiled) {
+        engine::Log::Error("ExceptionParser>>bad frame pattern " + pattern + ": " + error);
         return nullptr;
     }
-    return &compiled_.emplace(pattern, std::move(compiled)).first->second;
+    return compiled_.emplace(pattern, std::move(compiled)).first->second.get();
 }
 
 std::optional<ExceptionParser::Frame> ExceptionParser::MakeFrame(std::string className, std::string method,
@@ -240,22 +192,12 @@ std::optional<ExceptionParser::Frame> ExceptionParser::ParseFrameString(const st
                          match->hasFile ? std::optional(Text(frame, match->file)) : std::nullopt,
                          match->hasFile ? std::optional(Text(frame, match->line)) : std::nullopt);
     }
-    const Compiled* compiled = Compile(pattern);
-    if (!compiled) return std::nullopt;
-    const std::string text(frame);
-    std::smatch match;
-    if (!std::regex_search(text, match, compiled->regex)) return std::nullopt;
-    bool hasClass = false;
-    bool hasMethod = false;
-    bool hasFile = false;
-    bool hasLine = false;
-    std::string className = Group(match, compiled->groups, "class", hasClass);
-    std::string method = Group(match, compiled->groups, "method", hasMethod);
-    if (!hasClass || !hasMethod) return std::nullopt;
-    std::string file = Group(match, compiled->groups, "file", hasFile);
-    std::string line = Group(match, compiled->groups, "line", hasLine);
-    return MakeFrame(std::move(className), std::move(method), hasFile ? std::optional(std::move(file)) : std::nullopt,
-                     hasLine ? std::optional(std::move(line)) : std::nullopt);
+    Pcre2Pattern* compiled = Compile(pattern);
+    if (!compiled || !compiled->Search(frame)) return std::nullopt;
+    auto className = compiled->Group("class");
+    auto method = compiled->Group("method");
+    if (!className || !method) return std::nullopt;
+    return MakeFrame(std::move(*className), std::move(*method), compiled->Group("file"), compiled->Group("line"));
 }
 
 bool ExceptionParser::MatchesOnce(bool withFile, std::string_view piece) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "nativebridge/Pcre2Pattern.hpp"
+
 #include <map>
 #include <optional>
-#include <regex>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,8 +12,10 @@
 namespace hub {
 
 // Turns a stack-trace text into one record per frame ("class", "method", "file", "line").
-// The two frame patterns are matched by hand in linear time; any other pattern uses named
-// groups, translated once into numbered groups for std::regex, which has none of its own.
+// Patterns are PCRE2 patterns with named groups, matched under PCRE2's match and depth limits.
+// The two frame patterns also have a hand-written matcher that gives the same result in time
+// linear in the line: PCRE2 backtracks over them in quadratic time, so a long line that is
+// no frame would cost millions of steps or end at the match limit.
 // A stack trace is outside input: a line longer than kMaxFrameLength is no frame.
 class ExceptionParser {
 public:
@@ -28,19 +32,15 @@ public:
     std::optional<Frame> ParseFrameString(const std::string& pattern, std::string_view frame) const;
 
 private:
-    struct Compiled {
-        std::regex regex;
-        std::map<std::string, std::size_t> groups;  // group name -> group number
-    };
     static std::optional<Frame> MakeFrame(std::string className, std::string method, std::optional<std::string> file,
                                           std::optional<std::string> line);
     // False, with a warning line, for a line too long to be a frame.
     static bool FitsLineLimit(std::string_view frame);
     static bool MatchesOnce(bool withFile, std::string_view piece);
-    // Null (and an error line) for a pattern std::regex cannot read.
-    const Compiled* Compile(const std::string& pattern) const;
+    // Null (and an error line) for a pattern PCRE2 cannot read.
+    Pcre2Pattern* Compile(const std::string& pattern) const;
 
-    mutable std::map<std::string, Compiled> compiled_;
+    mutable std::map<std::string, std::unique_ptr<Pcre2Pattern>> compiled_;
 };
 
 }  // namespace hub

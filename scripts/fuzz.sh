@@ -16,7 +16,7 @@ jobs=${HUB_JOBS:-3}
 packages=(
   clang-14 libclang-rt-14-dev libfuzzer-14-dev llvm-14
   pkg-config cmake ninja-build
-  libzip-dev zipcmp zipmerge ziptool libdeflate-dev nlohmann-json3-dev libpugixml-dev libstb-dev zlib1g-dev libsndfile1-dev
+  libzip-dev zipcmp zipmerge ziptool libdeflate-dev nlohmann-json3-dev libpugixml-dev libstb-dev zlib1g-dev libsndfile1-dev libpcre2-dev
 )
 . "$root/scripts/packages.sh"
 install_missing_packages fuzz "${packages[@]}"

@@ -26,7 +26,7 @@ packages=(
   libsqlite3-dev
   libzip-dev zipcmp zipmerge ziptool libdeflate-dev
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
-  nlohmann-json3-dev libpugixml-dev libstb-dev zlib1g-dev
+  nlohmann-json3-dev libpugixml-dev libstb-dev zlib1g-dev libpcre2-dev
   libsndfile1-dev sndfile-programs sox libsdl2-dev
   libosmesa6-dev libgl-dev xvfb xauth libgl1-mesa-dri libglx-mesa0
   libgtest-dev libgmock-dev googletest libbenchmark-dev

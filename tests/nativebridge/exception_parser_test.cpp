@@ -49,15 +49,15 @@ TEST(ExceptionParser, AnUnknownFileNameFallsBackToTheClass) {
     EXPECT_EQ(parser.ParseFrameString(pattern, "A.B.C () (at Known.cs:5)"), Make("A.B", "C", "Known.cs", "5"));
 }
 
-TEST(ExceptionParser, APatternStdRegexCannotReadIsAnErrorNotACrash) {
+TEST(ExceptionParser, APatternPcre2CannotReadIsAnErrorNotACrash) {
     engine::LogCapture log;
     ExceptionParser parser;
     EXPECT_EQ(parser.ParseFrameString("(?<class>[unclosed", "A.B ()"), std::nullopt);
     EXPECT_TRUE(log.Contains(engine::LogType::Error, "bad frame pattern"));
 }
 
-TEST(ExceptionParser, TheFramePatternsMatchAsStdRegexMatchesThem) {
-    // The same patterns with an empty group appended go through std::regex instead.
+TEST(ExceptionParser, TheFramePatternsMatchAsPcre2MatchesThem) {
+    // The same patterns with an empty group appended go through PCRE2 instead.
     const std::string lines[] = {
         "Foo.Bar.Baz (System.Int32 x) (at Assets/Scripts/Foo.cs:42)",
         "a.b(c) (x/y:1) (z/w:22)",
@@ -82,7 +82,7 @@ TEST(ExceptionParser, TheFramePatternsMatchAsStdRegexMatchesThem) {
 TEST(ExceptionParser, AnOverlongLineIsNoFrameAndAWarning) {
     engine::LogCapture log;
     ExceptionParser parser;
-    // One line of 40,000 characters used to overflow the stack inside std::regex.
+    // One line of 40,000 characters used to overflow the stack of a backtracking matcher.
     const std::string longLine = "A.B (" + std::string(40000, 'x') + ") (at a/b.cs:1)";
     EXPECT_TRUE(parser.ParseStackTraceString(longLine).empty());
     EXPECT_EQ(parser.ParseFrameString(ExceptionParser::FrameWithFilePattern(), longLine), std::nullopt);
@@ -92,6 +92,38 @@ TEST(ExceptionParser, AnOverlongLineIsNoFrameAndAWarning) {
     const std::string trace = "Game.Main.Start () (at Assets/Main.cs:3)\n" + longLine + "\nGame.Main.Run () (at Assets/Main.cs:9)";
     EXPECT_EQ(parser.ParseStackTraceString(trace),
               (std::vector<Frame>{Make("Game.Main", "Start", "Main.cs", "3"), Make("Game.Main", "Run", "Main.cs", "9")}));
+}
+
+TEST(ExceptionParser, JavaAndNativeStyleTracesBecomeTheirFrames) {
+    ExceptionParser parser;
+    const std::string java =
+        "com.example.game.Player.update(Player.java:42)\n"
+        "android.os.Handler.dispatchMessage(Handler.java:106)\n"
+        "\n";
+    EXPECT_EQ(parser.ParseStackTraceString(java),
+              (std::vector<Frame>{Make("com.example.game.Player", "update", "com.example.game.Player", "0"),
+                                  Make("android.os.Handler", "dispatchMessage", "android.os.Handler", "0")}));
+    const std::string native =
+        "Game.Player.Update () (at Assets/Scripts/Player.cs:12)\n"
+        "Game.Loop.Step (System.Single dt) (at Assets/Scripts/Loop.cs:7)";
+    EXPECT_EQ(parser.ParseStackTraceString(native),
+              (std::vector<Frame>{Make("Game.Player", "Update", "Player.cs", "12"), Make("Game.Loop", "Step", "Loop.cs", "7")}));
+}
+
+TEST(ExceptionParser, AHostileLineEndsAtTheMatchLimitAndIsNoFrame) {
+    // Almost a frame many times over: PCRE2 backtracks until its limit, the frame patterns'
+    // own matcher answers in one pass, and both find no frame.
+    std::string line;
+    while (line.size() < 1000) line += "a.b() /x:";
+    std::string error;
+    auto pcre = hub::Pcre2Pattern::Compile(ExceptionParser::FrameWithFilePattern(), error);
+    ASSERT_NE(pcre, nullptr) << error;
+    EXPECT_FALSE(pcre->Search(line));
+    EXPECT_TRUE(pcre->LimitHit());
+    EXPECT_EQ(ExceptionParser().ParseFrameString(ExceptionParser::FrameWithFilePattern(), line), std::nullopt);
+    pcre->Search(line + "1");
+    EXPECT_FALSE(pcre->LimitHit());
+    EXPECT_EQ(pcre->Group("line"), "1");
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/core/Event.hpp"
+#include "engine/core/ManagerSingleton.hpp"
+
+#include <string_view>
+
+namespace hub {
+
+// Applies the frame rate and touch settings, and turns the native notice of a return to the
+// foreground into an event and, when allowed, an interstitial.
+class GlobalManager : public engine::ManagerSingleton<GlobalManager> {
+public:
+    static constexpr std::string_view kClassName = "GlobalManager";
+
+    int frameRate = 60;
+    bool multiTouchEnabled = false;
+    bool resumeShowAd = true;
+    engine::Event<> onAppResume;
+    engine::Event<> onInterstitialWillShow;
+
+    static void RegisterType();
+    void OnApplicationWillEnterForeground();
+
+protected:
+    void OnManagerCreate() override;
+};
+
+}  // namespace hub
