@@ -2,6 +2,7 @@
 
 #include "distribution/AppUpdateAndDownloader.hpp"
 #include "engine/assets/AssetStore.hpp"
+#include "engine/audio/AudioListener.hpp"
 #include "engine/audio/AudioMixer.hpp"
 #include "engine/audio/sdl/SdlAudioDevice.hpp"
 #include "engine/audio/sndfile/WavFileDevice.hpp"
@@ -14,12 +15,12 @@
 #include "engine/input/InputSystem.hpp"
 #include "engine/lua/ScriptSandbox.hpp"
 #include "engine/native/sim/SimulatedDevice.hpp"
-#include "engine/core/Screen.hpp"
-#include "engine/render/RenderSystem.hpp"
-#include "engine/render/gl/GlRenderBackend.hpp"
 #include "engine/net/Address.hpp"
 #include "engine/net/LocalReader.hpp"
 #include "engine/net/RequestEngine.hpp"
+#include "engine/render/RenderSystem.hpp"
+#include "engine/render/gl/GlRenderBackend.hpp"
+#include "nativebridge/PluginManager.hpp"
 #include "shell/AppConst.hpp"
 
 #include <array>
@@ -104,6 +105,8 @@ void ShellRuntime::LoadReplay() {
 
 // The mixer goes with the player, so the WAV file is complete once the player is gone.
 void ShellRuntime::StartAudio() {
+    // Game sound holds still while a full-screen advertisement is up.
+    PluginManager::SetGameAudioPause([](bool paused) { engine::AudioListener::SetPaused(paused); });
     if (!options_.audioOut.empty()) {
         try {
             engine::AudioMixer::Current().SetDevice(std::make_unique<engine::WavFileDevice>(options_.audioOut.string()));
@@ -155,6 +158,7 @@ ShellRuntime::~ShellRuntime() {
     requests_.reset();
     device_.reset();
     AppUpdateAndDownloader::SetServerOverride({});
+    PluginManager::SetGameAudioPause({});
     engine::StoredSettings::Save();
 }
 
