@@ -145,20 +145,7 @@ void AppBackgroundDownload::Fail(const std::string& app) {
 engine::Routine AppBackgroundDownload::BGDCheckURL(std::string app, std::int32_t argversion, bool* ok) {
     const std::int32_t version = app == MAINAPP ? AppConst::wrapVersion() : argversion;
     const std::string root = GetResRootPath(version);
-    if (!AppConst::config().testLocalUrl && !NativeServices::IsInChina()) {
-        const std::string text = NativeServices::MainAppUrls();
-        if (!text.empty()) {
-            std::string error;
-            if (auto remote = RemoteConfig::Parse(text, &error)) {
-                _currRemote = std::move(*remote);
-            } else {
-                Log::Error("============RemoteConfig Error==============");
-                Log::Error(text);
-                Log::Error(error);
-                Log::Error("============RemoteConfig Error==============");
-            }
-        }
-    }
+    NativeServices::RefreshServerList(_currRemote);
     const std::vector<ConfigUrls> servers = AppConst::DebugMode ? _currRemote.test_urls : _currRemote.urls;
     for (const auto& server : servers) {
         if (server.url.empty()) continue;

@@ -20,6 +20,9 @@ public:
 
     static bool IsInChina();
     static std::string MainAppUrls();
+    // Outside China and unless the build tests local addresses, the device's own server list
+    // replaces `current`; a list that does not read is logged and `current` stays.
+    static void RefreshServerList(RemoteConfig& current);
     static void Toast(std::string_view text);
     static void SendEvent(std::string_view name, const std::map<std::string, std::string>& parameters);
     // Hands the server list to the background downloader.
