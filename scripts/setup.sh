@@ -28,6 +28,7 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
   nlohmann-json3-dev libpugixml-dev libstb-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libbullet-dev libbox2d-dev
   zip unzip curl python3
 )
 

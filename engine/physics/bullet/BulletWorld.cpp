@@ -1,0 +1,324 @@
+// The parts of PhysicsWorld that touch Bullet; no other file of the project sees its types.
+#include "engine/physics/PhysicsWorld.hpp"
+
+#include "engine/core/Handle.hpp"
+#include "engine/core/SceneObject.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/math/Quaternion.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/physics/SphereCollider.hpp"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <unordered_map>
+
+namespace engine {
+
+namespace {
+
+constexpr btScalar kTouchDistance = 0.001f;
+
+btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+bool SamePose(const btTransform& a, const btTransform& b) {
+    return a.getOrigin() == b.getOrigin() && a.getRotation() == b.getRotation();
+}
+
+// One library body per scene object: a compound of its colliders' shapes.
+struct Body {
+    InstanceId object = kNoInstance;
+    InstanceId rigidbody = kNoInstance;
+    std::vector<InstanceId> colliders;  // by child index of the compound
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    btTransform lastPose;  // the pose the world and the transform last agreed on
+    bool trigger = false;
+    bool kinematic = false;
+};
+
+std::unique_ptr<btCollisionShape> MakeShape(const Collider& collider, const Vector3& scale) {
+    const Vector3 s{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
+    if (collider.Shape() == ColliderShape::Box) {
+        const auto& box = static_cast<const BoxCollider&>(collider);
+        return std::make_unique<btBoxShape>(btVector3(box.size.x * s.x, box.size.y * s.y, box.size.z * s.z) * 0.5f);
+    }
+    const auto& sphere = static_cast<const SphereCollider&>(collider);
+    return std::make_unique<btSphereShape>(sphere.radius * std::max({s.x, s.y, s.z}));
+}
+
+btTransform PoseOf(const Transform& transform) { return btTransform(ToBt(transform.Rotation()), ToBt(transform.Position())); }
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    // Declared in the order they must be built; members go in reverse.
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    std::unordered_map<InstanceId, Body> bodies;
+    std::unordered_map<const btCollisionObject*, InstanceId> owners;
+
+    void Remove(InstanceId object) {
+        auto found = bodies.find(object);
+        if (found == bodies.end()) return;
+        owners.erase(found->second.body.get());
+        world.removeRigidBody(found->second.body.get());
+        bodies.erase(found);
+    }
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()), layerMasks_(32, kAllLayers) {
+    impl_->world.setGravity(btVector3(0, -9.81f, 0));
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    std::vector<InstanceId> objects = BodyObjects();
+    for (InstanceId id : objects) impl_->Remove(id);
+}
+
+Vector3 PhysicsWorld::Gravity() const { return FromBt(impl_->world.getGravity()); }
+
+void PhysicsWorld::SetGravity(const Vector3& gravity) {
+    impl_->world.setGravity(ToBt(gravity));
+    for (auto& [id, body] : impl_->bodies) {
+        body.body->activate(true);
+        if (auto* rb = Handle<Rigidbody>(body.rigidbody).Get(); rb && rb->useGravity) body.body->setGravity(ToBt(gravity));
+    }
+}
+
+std::vector<InstanceId> PhysicsWorld::BodyObjects() const {
+    std::vector<InstanceId> ids;
+    for (const auto& entry : impl_->bodies) ids.push_back(entry.first);
+    return ids;
+}
+
+void PhysicsWorld::Rebuild() {
+    std::vector<InstanceId> changed;
+    changed.swap(changed_);
+    for (InstanceId id : changed) RebuildBody(id);
+}
+
+void PhysicsWorld::RebuildBody(InstanceId objectId) {
+    impl_->Remove(objectId);
+    auto* object = Handle<SceneObject>(objectId).Get();
+    if (!object || !object->ActiveInHierarchy()) return;
+    Body body;
+    body.object = objectId;
+    body.compound = std::make_unique<btCompoundShape>();
+    const Vector3 scale = object->GetTransform().LossyScale();
+    float friction = 0.0f;
+    float bounciness = 0.0f;
+    body.trigger = true;
+    for (Collider* collider : object->GetComponents<Collider>()) {
+        body.shapes.push_back(MakeShape(*collider, scale));
+        const Vector3 c = collider->center;
+        body.compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(c.x * scale.x, c.y * scale.y, c.z * scale.z)),
+                                     body.shapes.back().get());
+        body.colliders.push_back(collider->GetInstanceId());
+        body.trigger = body.trigger && collider->isTrigger;
+        friction = std::max(friction, collider->material.friction);
+        bounciness = std::max(bounciness, collider->material.bounciness);
+    }
+    if (body.colliders.empty()) return;
+
+    auto* rigidbody = object->GetComponent<Rigidbody>();
+    const bool dynamic = rigidbody && !rigidbody->isKinematic && rigidbody->mass > 0.0f;
+    const float mass = dynamic ? rigidbody->mass : 0.0f;
+    btVector3 inertia(0, 0, 0);
+    if (dynamic) body.compound->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, body.compound.get(), inertia);
+    info.m_startWorldTransform = PoseOf(object->GetTransform());
+    info.m_friction = friction;
+    info.m_restitution = bounciness;
+    body.body = std::make_unique<btRigidBody>(info);
+    body.lastPose = info.m_startWorldTransform;
+    int flags = body.body->getCollisionFlags();
+    if (body.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (rigidbody) {
+        body.rigidbody = rigidbody->GetInstanceId();
+        body.kinematic = rigidbody->isKinematic;
+        body.body->setDamping(std::clamp(rigidbody->drag, 0.0f, 1.0f), std::clamp(rigidbody->angularDrag, 0.0f, 1.0f));
+        if (rigidbody->isKinematic) {
+            flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+            body.body->setActivationState(DISABLE_DEACTIVATION);
+        }
+    }
+    body.body->setCollisionFlags(flags);
+    const int layer = std::clamp(object->Layer(), 0, 31);
+    const int group = 1 << layer;
+    impl_->owners[body.body.get()] = objectId;
+    impl_->world.addRigidBody(body.body.get(), group, static_cast<int>(layerMasks_[layer]));
+    // Gravity is set per body once it is in the world (adding it sets the world's).
+    if (rigidbody && !rigidbody->useGravity) body.body->setGravity(btVector3(0, 0, 0));
+    if (dynamic) body.body->setLinearVelocity(ToBt(rigidbody->Velocity()));
+    impl_->bodies.emplace(objectId, std::move(body));
+}
+
+void PhysicsWorld::Step(float dt) {
+    if (dt <= 0.0f) return;
+    Rebuild();
+    for (auto& [id, body] : impl_->bodies) {
+        auto* object = Handle<SceneObject>(id).Get();
+        if (!object) continue;
+        const btTransform pose = PoseOf(object->GetTransform());
+        // A script moved the transform: the world follows (kinematic bodies are moved, not teleported).
+        if (!SamePose(pose, body.lastPose)) {
+            body.body->setWorldTransform(pose);
+            body.body->setInterpolationWorldTransform(pose);
+            body.body->activate(true);
+            impl_->world.updateSingleAabb(body.body.get());
+        }
+        auto* rigidbody = Handle<Rigidbody>(body.rigidbody).Get();
+        if (!rigidbody || body.kinematic) continue;
+        Rigidbody::Pending pending = rigidbody->TakePending();
+        btRigidBody& rb = *body.body;
+        if (pending.velocitySet) {
+            rb.setLinearVelocity(ToBt(rigidbody->Velocity()));
+            rb.setAngularVelocity(ToBt(rigidbody->AngularVelocity()));
+        }
+        rb.setLinearVelocity(rb.getLinearVelocity() + ToBt(pending.velocityChange));
+        rb.setAngularVelocity(rb.getAngularVelocity() + ToBt(pending.angularChange));
+        rb.applyCentralForce(ToBt(pending.force));
+        rb.applyTorque(ToBt(pending.torque));
+        if (pending.velocitySet || pending.force.SqrMagnitude() > 0.0f || pending.velocityChange.SqrMagnitude() > 0.0f) rb.activate(true);
+    }
+    // We already run on the fixed step: one library step of exactly dt, no sub-stepping.
+    impl_->world.stepSimulation(dt, 0, dt);
+    for (auto& [id, body] : impl_->bodies) {
+        auto* object = Handle<SceneObject>(id).Get();
+        if (!object) continue;
+        auto* rigidbody = Handle<Rigidbody>(body.rigidbody).Get();
+        const btTransform& now = body.body->getWorldTransform();
+        if (rigidbody && body.kinematic) {
+            // Scripts read the velocity a kinematic move implies.
+            rigidbody->StoreMotion(FromBt((now.getOrigin() - body.lastPose.getOrigin()) / dt), {});
+        } else if (rigidbody) {
+            object->GetTransform().SetPosition(FromBt(now.getOrigin()));
+            object->GetTransform().SetRotation(FromBt(now.getRotation()));
+            rigidbody->StoreMotion(FromBt(body.body->getLinearVelocity()), FromBt(body.body->getAngularVelocity()));
+        }
+        body.lastPose = PoseOf(object->GetTransform());
+    }
+    contacts_.Collect(TouchingPairs());
+}
+
+std::vector<ContactPair> PhysicsWorld::TouchingPairs() {
+    std::vector<ContactPair> pairs;
+    btDispatcher& dispatcher = *impl_->world.getDispatcher();
+    for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+        const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(m);
+        auto ownerA = impl_->owners.find(manifold.getBody0());
+        auto ownerB = impl_->owners.find(manifold.getBody1());
+        if (ownerA == impl_->owners.end() || ownerB == impl_->owners.end()) continue;
+        const Body& a = impl_->bodies.at(ownerA->second);
+        const Body& b = impl_->bodies.at(ownerB->second);
+        const btVector3 relative = a.body->getLinearVelocity() - b.body->getLinearVelocity();
+        for (int p = 0; p < manifold.getNumContacts(); ++p) {
+            const btManifoldPoint& point = manifold.getContactPoint(p);
+            // The manifold keeps points a little apart too; only touching ones count.
+            if (point.getDistance() > kTouchDistance) continue;
+            const auto childA = static_cast<std::size_t>(std::max(point.m_index0, 0));
+            const auto childB = static_cast<std::size_t>(std::max(point.m_index1, 0));
+            if (childA >= a.colliders.size() || childB >= b.colliders.size()) continue;
+            ContactPair pair;
+            pair.colliderA = a.colliders[childA];
+            pair.colliderB = b.colliders[childB];
+            pair.objectA = a.object;
+            pair.objectB = b.object;
+            auto* colliderA = Handle<Collider>(pair.colliderA).Get();
+            auto* colliderB = Handle<Collider>(pair.colliderB).Get();
+            pair.trigger = (colliderA && colliderA->isTrigger) || (colliderB && colliderB->isTrigger);
+            pair.relativeVelocity = FromBt(relative);
+            pair.points.push_back({FromBt(point.getPositionWorldOnB()), FromBt(point.m_normalWorldOnB), point.getDistance()});
+            pairs.push_back(std::move(pair));
+        }
+    }
+    return pairs;
+}
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const RayQuery& query) {
+    auto hits = Cast(query, true);
+    if (hits.empty()) return std::nullopt;
+    return hits.front();
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const RayQuery& query) { return Cast(query, false); }
+
+namespace {
+
+// Keeps every hit with the compound child it struck, so a hit names its collider.
+struct HitCollector : btCollisionWorld::RayResultCallback {
+    struct Raw {
+        const btCollisionObject* object;
+        int child;
+        btScalar fraction;
+        btVector3 normal;
+    };
+    std::vector<Raw> raws;
+    std::function<bool(const btCollisionObject*)> accept;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!RayResultCallback::needsCollision(proxy)) return false;
+        return accept(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        const btCollisionObject* object = result.m_collisionObject;
+        btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                              : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0;
+        raws.push_back({object, child, result.m_hitFraction, normal});
+        m_collisionObject = object;
+        return m_closestHitFraction;  // keep collecting: the whole ray
+    }
+};
+
+}  // namespace
+
+std::vector<RaycastHit> PhysicsWorld::Cast(const RayQuery& query, bool nearestOnly) {
+    std::vector<RaycastHit> hits;
+    const float length = query.direction.Magnitude();
+    if (length <= 0.0f || query.maxDistance <= 0.0f) return hits;
+    Rebuild();
+    const Vector3 direction = query.direction * (1.0f / length);
+    const float reach = std::min(query.maxDistance, 1e7f);  // the library wants a finite segment
+    const btVector3 from = ToBt(query.origin);
+    const btVector3 to = ToBt(query.origin + direction * reach);
+    HitCollector collector;
+    collector.m_collisionFilterGroup = -1;
+    collector.m_collisionFilterMask = static_cast<int>(query.layerMask);
+    collector.accept = [&](const btCollisionObject* object) {
+        auto owner = impl_->owners.find(object);
+        if (owner == impl_->owners.end()) return false;
+        return query.includeTriggers || !impl_->bodies.at(owner->second).trigger;
+    };
+    impl_->world.rayTest(from, to, collector);
+    std::sort(collector.raws.begin(), collector.raws.end(), [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
+    for (const auto& raw : collector.raws) {
+        const Body& body = impl_->bodies.at(impl_->owners.at(raw.object));
+        const std::size_t child = static_cast<std::size_t>(std::max(raw.child, 0));
+        auto* collider = Handle<Collider>(child < body.colliders.size() ? body.colliders[child] : kNoInstance).Get();
+        if (!collider) continue;
+        RaycastHit hit;
+        hit.collider = collider;
+        hit.rigidbody = Handle<Rigidbody>(body.rigidbody).Get();
+        hit.distance = raw.fraction * reach;
+        hit.point = query.origin + direction * hit.distance;
+        hit.normal = FromBt(raw.normal.normalized());
+        hits.push_back(hit);
+        if (nearestOnly) break;
+    }
+    return hits;
+}
+
+}  // namespace engine
