@@ -3,6 +3,7 @@
 #include "engine/core/HookSlot.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/physics/ContactEvents.hpp"
+#include "engine/math/Quaternion.hpp"
 #include "engine/math/Vector3.hpp"
 
 #include <cstdint>
@@ -58,6 +59,12 @@ public:
     // Every hit along the ray, nearest first.
     std::vector<RaycastHit> RaycastAll(const RayQuery& query);
 
+    // The colliders touching a sphere, or a box of half extents turned by `rotation`.
+    std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask = kAllLayers,
+                                         bool includeTriggers = true);
+    std::vector<Collider*> OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& rotation,
+                                      std::uint32_t layerMask = kAllLayers, bool includeTriggers = true);
+
     // Internal: the components' side.
     void MarkChanged(SceneObject& object);
     void Forget(Collider& collider);
@@ -82,6 +89,8 @@ private:
     std::vector<InstanceId> changed_;
     std::vector<std::uint32_t> layerMasks_;  // per layer: the layers it collides with
     std::vector<ContactPair> TouchingPairs();
+    struct ShapeQuery;
+    std::vector<Collider*> Overlap(const ShapeQuery& query);
 
     ContactEvents contacts_;
     HookSlot stepHook_;

@@ -41,9 +41,24 @@ Rigidbody::Pending Rigidbody::TakePending() {
     return taken;
 }
 
-void Rigidbody::StoreMotion(const Vector3& velocity, const Vector3& angularVelocity) {
+void Rigidbody::StoreMotion(const Vector3& velocity, const Vector3& angularVelocity, bool sleeping) {
     velocity_ = velocity;
     angularVelocity_ = angularVelocity;
+    sleeping_ = sleeping;
+}
+
+void Rigidbody::MovePosition(const Vector3& position) { pending_.moveTo = position; }
+
+void Rigidbody::MoveRotation(const Quaternion& rotation) { pending_.turnTo = rotation.Normalized(); }
+
+void Rigidbody::Sleep() {
+    pending_.sleep = true;
+    sleeping_ = true;
+}
+
+void Rigidbody::WakeUp() {
+    pending_.sleep = false;
+    sleeping_ = false;
 }
 
 void Rigidbody::HandleCreate() { PhysicsWorld::Instance().MarkChanged(GetSceneObject()); }

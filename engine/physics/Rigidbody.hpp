@@ -1,7 +1,10 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "engine/math/Quaternion.hpp"
 #include "engine/math/Vector3.hpp"
+
+#include <optional>
 
 namespace engine {
 
@@ -11,6 +14,18 @@ enum class ForceMode {
     Impulse,         // mass x distance / time, at once
     VelocityChange,  // distance / time, at once, ignoring mass
 };
+
+// Axes a body may not move or turn along (bits of Rigidbody::constraints).
+namespace constraints {
+inline constexpr int kFreezePositionX = 1 << 1;
+inline constexpr int kFreezePositionY = 1 << 2;
+inline constexpr int kFreezePositionZ = 1 << 3;
+inline constexpr int kFreezeRotationX = 1 << 4;
+inline constexpr int kFreezeRotationY = 1 << 5;
+inline constexpr int kFreezeRotationZ = 1 << 6;
+inline constexpr int kFreezePosition = kFreezePositionX | kFreezePositionY | kFreezePositionZ;
+inline constexpr int kFreezeRotation = kFreezeRotationX | kFreezeRotationY | kFreezeRotationZ;
+}  // namespace constraints
 
 // Makes its object's colliders move under forces. The world owns the library body; this
 // component holds what scripts set and read, and the world syncs it around each step.
@@ -25,6 +40,14 @@ public:
     void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
     void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
 
+    // Kinematic moves, carried out at the next step; scripts then read the implied velocity.
+    void MovePosition(const Vector3& position);
+    void MoveRotation(const Quaternion& rotation);
+
+    bool IsSleeping() const { return sleeping_; }
+    void Sleep();
+    void WakeUp();
+
     void HandleCreate() override;
     void HandleActiveInHierarchyChanged(bool active) override;
     void HandleDestroy() override;
@@ -34,6 +57,7 @@ public:
     float angularDrag = 0.05f;
     bool useGravity = true;
     bool isKinematic = false;
+    int constraints = 0;  // constraints::kFreeze... bits
 
     // Internal: the world's side of the sync.
     struct Pending {
@@ -42,13 +66,17 @@ public:
         Vector3 velocityChange{}; // added at the step's start
         Vector3 angularChange{};
         bool velocitySet = false;
+        std::optional<Vector3> moveTo;
+        std::optional<Quaternion> turnTo;
+        std::optional<bool> sleep;  // true: fall asleep, false: wake up
     };
     Pending TakePending();
-    void StoreMotion(const Vector3& velocity, const Vector3& angularVelocity);
+    void StoreMotion(const Vector3& velocity, const Vector3& angularVelocity, bool sleeping);
 
 private:
     Vector3 velocity_{};
     Vector3 angularVelocity_{};
+    bool sleeping_ = false;
     Pending pending_{};
 };
 

@@ -2,10 +2,12 @@
 #include "engine/physics/PhysicsWorld.hpp"
 
 #include "engine/core/Handle.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/math/Quaternion.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/CapsuleCollider.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/physics/SphereCollider.hpp"
@@ -50,6 +52,18 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider& collider, const Vect
     if (collider.Shape() == ColliderShape::Box) {
         const auto& box = static_cast<const BoxCollider&>(collider);
         return std::make_unique<btBoxShape>(btVector3(box.size.x * s.x, box.size.y * s.y, box.size.z * s.z) * 0.5f);
+    }
+    if (collider.Shape() == ColliderShape::Capsule) {
+        const auto& capsule = static_cast<const CapsuleCollider&>(collider);
+        const int axis = std::clamp(capsule.direction, 0, 2);
+        const float along = axis == 0 ? s.x : axis == 1 ? s.y : s.z;
+        const float across = axis == 0 ? std::max(s.y, s.z) : axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
+        const float radius = capsule.radius * across;
+        // The library's height is the straight part between the two caps.
+        const float straight = std::max(capsule.height * along - 2.0f * radius, 0.0f);
+        if (axis == 0) return std::make_unique<btCapsuleShapeX>(radius, straight);
+        if (axis == 2) return std::make_unique<btCapsuleShapeZ>(radius, straight);
+        return std::make_unique<btCapsuleShape>(radius, straight);
     }
     const auto& sphere = static_cast<const SphereCollider&>(collider);
     return std::make_unique<btSphereShape>(sphere.radius * std::max({s.x, s.y, s.z}));
@@ -149,6 +163,12 @@ void PhysicsWorld::RebuildBody(InstanceId objectId) {
         body.rigidbody = rigidbody->GetInstanceId();
         body.kinematic = rigidbody->isKinematic;
         body.body->setDamping(std::clamp(rigidbody->drag, 0.0f, 1.0f), std::clamp(rigidbody->angularDrag, 0.0f, 1.0f));
+        const int c = rigidbody->constraints;
+        auto free = [c](int bit) { return (c & bit) ? 0.0f : 1.0f; };
+        body.body->setLinearFactor(btVector3(free(constraints::kFreezePositionX), free(constraints::kFreezePositionY),
+                                             free(constraints::kFreezePositionZ)));
+        body.body->setAngularFactor(btVector3(free(constraints::kFreezeRotationX), free(constraints::kFreezeRotationY),
+                                              free(constraints::kFreezeRotationZ)));
         if (rigidbody->isKinematic) {
             flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
             body.body->setActivationState(DISABLE_DEACTIVATION);
@@ -171,6 +191,10 @@ void PhysicsWorld::Step(float dt) {
     for (auto& [id, body] : impl_->bodies) {
         auto* object = Handle<SceneObject>(id).Get();
         if (!object) continue;
+        auto* rigidbody = Handle<Rigidbody>(body.rigidbody).Get();
+        Rigidbody::Pending pending = rigidbody ? rigidbody->TakePending() : Rigidbody::Pending{};
+        if (pending.moveTo) object->GetTransform().SetPosition(*pending.moveTo);
+        if (pending.turnTo) object->GetTransform().SetRotation(*pending.turnTo);
         const btTransform pose = PoseOf(object->GetTransform());
         // A script moved the transform: the world follows (kinematic bodies are moved, not teleported).
         if (!SamePose(pose, body.lastPose)) {
@@ -179,9 +203,7 @@ void PhysicsWorld::Step(float dt) {
             body.body->activate(true);
             impl_->world.updateSingleAabb(body.body.get());
         }
-        auto* rigidbody = Handle<Rigidbody>(body.rigidbody).Get();
         if (!rigidbody || body.kinematic) continue;
-        Rigidbody::Pending pending = rigidbody->TakePending();
         btRigidBody& rb = *body.body;
         if (pending.velocitySet) {
             rb.setLinearVelocity(ToBt(rigidbody->Velocity()));
@@ -192,6 +214,8 @@ void PhysicsWorld::Step(float dt) {
         rb.applyCentralForce(ToBt(pending.force));
         rb.applyTorque(ToBt(pending.torque));
         if (pending.velocitySet || pending.force.SqrMagnitude() > 0.0f || pending.velocityChange.SqrMagnitude() > 0.0f) rb.activate(true);
+        if (pending.sleep == true) rb.setActivationState(ISLAND_SLEEPING);
+        if (pending.sleep == false) rb.activate(true);
     }
     // We already run on the fixed step: one library step of exactly dt, no sub-stepping.
     impl_->world.stepSimulation(dt, 0, dt);
@@ -202,11 +226,12 @@ void PhysicsWorld::Step(float dt) {
         const btTransform& now = body.body->getWorldTransform();
         if (rigidbody && body.kinematic) {
             // Scripts read the velocity a kinematic move implies.
-            rigidbody->StoreMotion(FromBt((now.getOrigin() - body.lastPose.getOrigin()) / dt), {});
+            rigidbody->StoreMotion(FromBt((now.getOrigin() - body.lastPose.getOrigin()) / dt), {}, false);
         } else if (rigidbody) {
             object->GetTransform().SetPosition(FromBt(now.getOrigin()));
             object->GetTransform().SetRotation(FromBt(now.getRotation()));
-            rigidbody->StoreMotion(FromBt(body.body->getLinearVelocity()), FromBt(body.body->getAngularVelocity()));
+            rigidbody->StoreMotion(FromBt(body.body->getLinearVelocity()), FromBt(body.body->getAngularVelocity()),
+                                   body.body->getActivationState() == ISLAND_SLEEPING);
         }
         body.lastPose = PoseOf(object->GetTransform());
     }
@@ -319,6 +344,81 @@ std::vector<RaycastHit> PhysicsWorld::Cast(const RayQuery& query, bool nearestOn
         if (nearestOnly) break;
     }
     return hits;
+}
+
+struct PhysicsWorld::ShapeQuery {
+    const btCollisionShape& shape;
+    btTransform pose;
+    std::uint32_t layerMask;
+    bool includeTriggers;
+};
+
+namespace {
+
+// Every world collider the query shape touches, by compound child.
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* query = nullptr;
+    std::function<bool(const btCollisionObject*)> accept;
+    std::vector<std::pair<const btCollisionObject*, int>> found;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ContactResultCallback::needsCollision(proxy)) return false;
+        return accept(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int indexA,
+                             const btCollisionObjectWrapper* b, int, int indexB) override {
+        if (point.getDistance() > kTouchDistance) return 0;
+        const bool queryIsA = a->getCollisionObject() == query;
+        found.emplace_back(queryIsA ? b->getCollisionObject() : a->getCollisionObject(), queryIsA ? indexB : indexA);
+        return 0;
+    }
+};
+
+}  // namespace
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask,
+                                                   bool includeTriggers) {
+    if (!(radius >= 0.0f)) {
+        Log::Error("PhysicsWorld: OverlapSphere needs a radius of 0 or more");
+        return {};
+    }
+    btSphereShape sphere(radius);
+    return Overlap({sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask, includeTriggers});
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& rotation,
+                                                std::uint32_t layerMask, bool includeTriggers) {
+    if (halfExtents.x < 0.0f || halfExtents.y < 0.0f || halfExtents.z < 0.0f) {
+        Log::Error("PhysicsWorld: OverlapBox needs half extents of 0 or more");
+        return {};
+    }
+    btBoxShape box(ToBt(halfExtents));
+    return Overlap({box, btTransform(ToBt(rotation.Normalized()), ToBt(center)), layerMask, includeTriggers});
+}
+
+std::vector<Collider*> PhysicsWorld::Overlap(const ShapeQuery& query) {
+    Rebuild();
+    btCollisionObject probe;
+    probe.setCollisionShape(const_cast<btCollisionShape*>(&query.shape));
+    probe.setWorldTransform(query.pose);
+    OverlapCollector collector;
+    collector.query = &probe;
+    collector.m_collisionFilterGroup = -1;
+    collector.m_collisionFilterMask = static_cast<int>(query.layerMask);
+    collector.accept = [&](const btCollisionObject* object) {
+        auto owner = impl_->owners.find(object);
+        if (owner == impl_->owners.end()) return false;
+        return query.includeTriggers || !impl_->bodies.at(owner->second).trigger;
+    };
+    impl_->world.contactTest(&probe, collector);
+    std::vector<Collider*> colliders;
+    for (const auto& [object, child] : collector.found) {
+        const Body& body = impl_->bodies.at(impl_->owners.at(object));
+        const auto index = static_cast<std::size_t>(std::max(child, 0));
+        auto* collider = Handle<Collider>(index < body.colliders.size() ? body.colliders[index] : kNoInstance).Get();
+        if (collider && std::find(colliders.begin(), colliders.end(), collider) == colliders.end()) colliders.push_back(collider);
+    }
+    return colliders;
 }
 
 }  // namespace engine

@@ -1,12 +1,14 @@
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/CapsuleCollider.hpp"
 #include "engine/physics/PhysicsTypes.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/physics/SphereCollider.hpp"
 #include "tests/support/PlayerFixture.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -80,14 +82,75 @@ TEST_F(Physics, ForceModesChangeTheVelocityByTheirRule) {
 }
 
 TEST_F(Physics, AKinematicMoveGivesTheVelocityScriptsRead) {
-    auto& object = Box("platform", {0, 0, 0}).GetSceneObject();
-    auto& body = object.AddComponent<Rigidbody>();
-    body.isKinematic = true;
+    for (bool throughTheBody : {false, true}) {
+        auto& object = Box("platform", {0, 0, 0}).GetSceneObject();
+        auto& body = object.AddComponent<Rigidbody>();
+        body.isKinematic = true;
+        Steps(1);
+        // 0.1 in one 0.02 s step
+        if (throughTheBody) body.MovePosition({0.1f, 0, 0});
+        else object.GetTransform().SetPosition({0.1f, 0, 0});
+        Steps(1);
+        EXPECT_NEAR(body.Velocity().x, 5.0f, 1e-3f) << throughTheBody;
+        EXPECT_NEAR(object.GetTransform().Position().x, 0.1f, 1e-6f);  // the world never pushes it back
+        Steps(1);
+        EXPECT_NEAR(body.Velocity().x, 0.0f, 1e-6f) << "it stopped";
+        engine::DestroyImmediate(object);
+    }
+}
+
+TEST_F(Physics, ACapsuleStandsOnTheFloorOnItsEnd) {
+    Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    auto& pill = SceneObject::Create("pill");
+    pill.GetTransform().SetPosition({0, 2, 0});
+    auto& capsule = pill.AddComponent<engine::CapsuleCollider>();
+    capsule.radius = 0.25f;
+    capsule.height = 1.5f;
+    auto& body = pill.AddComponent<Rigidbody>();
+    body.constraints = engine::constraints::kFreezeRotation;
+    Steps(150);
+    EXPECT_NEAR(pill.GetTransform().Position().y, 0.75f, 0.02f);
+}
+
+TEST_F(Physics, ARestingBodyFallsAsleepAndWakesWhenAsked) {
+    Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    auto& body = Box("crate", {0, 0.5f, 0}).GetSceneObject().AddComponent<Rigidbody>();
+    EXPECT_TRUE(FramesUntil([&] { return body.IsSleeping(); }, 300, 0.02));
+    body.WakeUp();
     Steps(1);
-    object.GetTransform().SetPosition({0.1f, 0, 0});  // 0.1 in one 0.02 s step
+    EXPECT_FALSE(body.IsSleeping());
+}
+
+TEST_F(Physics, OverlapsFindTheCollidersTheShapeTouches) {
+    Box("left", {-2, 0, 0});
+    Box("right", {2, 0, 0}).GetSceneObject().SetLayer(4);
+    Box("far", {0, 10, 0});
     Steps(1);
-    EXPECT_NEAR(body.Velocity().x, 5.0f, 1e-3f);
-    EXPECT_NEAR(object.GetTransform().Position().x, 0.1f, 1e-6f);  // the world never pushes it back
+    auto names = [](const std::vector<engine::Collider*>& found) {
+        std::vector<std::string> all;
+        for (auto* collider : found) all.push_back(collider->GetSceneObject().Name());
+        std::sort(all.begin(), all.end());
+        std::string joined;
+        for (const auto& name : all) joined += name + " ";
+        return joined;
+    };
+    auto& world = PhysicsWorld::Instance();
+    const auto turned = engine::Quaternion::Euler(0, 0, 90);  // the long side upright
+    struct Case {
+        const char* what;
+        std::vector<engine::Collider*> found;
+        const char* expected;
+    };
+    const std::vector<Case> cases{
+        {"sphere reaching both", world.OverlapSphere({0, 0, 0}, 1.6f), "left right "},
+        {"sphere short of both", world.OverlapSphere({0, 0, 0}, 1.4f), ""},
+        {"sphere without layer 4", world.OverlapSphere({0, 0, 0}, 1.6f, ~(1u << 4)), "left "},
+        {"long box", world.OverlapBox({0, 0, 0}, {1.6f, 0.1f, 0.1f}, engine::Quaternion{}), "left right "},
+        {"long box turned", world.OverlapBox({0, 0, 0}, {1.6f, 0.1f, 0.1f}, turned), ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(names(c.found), c.expected) << c.what;
+    EXPECT_TRUE(world.OverlapSphere({0, 0, 0}, -1.0f).empty());
+    EXPECT_TRUE(log.Contains("radius of 0 or more"));
 }
 
 TEST_F(Physics, ARayThroughAStackGivesItsCollidersNearestFirstHonouringMaskAndTriggers) {
