@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <unordered_map>
 
 namespace engine {
@@ -24,6 +23,7 @@ namespace engine {
 namespace {
 
 constexpr btScalar kTouchDistance = 0.001f;
+constexpr int kTriggerBody = 1;
 
 btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
 Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -182,7 +182,10 @@ void PhysicsWorld::RebuildBody(InstanceId objectId) {
     // Gravity is set per body once it is in the world (adding it sets the world's).
     if (rigidbody && !rigidbody->useGravity) body.body->setGravity(btVector3(0, 0, 0));
     if (dynamic) body.body->setLinearVelocity(ToBt(rigidbody->Velocity()));
-    impl_->bodies.emplace(objectId, std::move(body));
+    auto placed = impl_->bodies.emplace(objectId, std::move(body)).first;
+    // Queries read these instead of looking the owner up (map nodes stay put).
+    placed->second.body->setUserPointer(&placed->second);
+    placed->second.body->setUserIndex(placed->second.trigger ? kTriggerBody : 0);
 }
 
 void PhysicsWorld::Step(float dt) {
@@ -291,11 +294,12 @@ struct HitCollector : btCollisionWorld::RayResultCallback {
         btVector3 normal;
     };
     std::vector<Raw> raws;
-    std::function<bool(const btCollisionObject*)> accept;
+    bool includeTriggers = true;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!RayResultCallback::needsCollision(proxy)) return false;
-        return accept(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return object->getUserPointer() && (includeTriggers || object->getUserIndex() != kTriggerBody);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
         const btCollisionObject* object = result.m_collisionObject;
@@ -322,15 +326,11 @@ std::vector<RaycastHit> PhysicsWorld::Cast(const RayQuery& query, bool nearestOn
     HitCollector collector;
     collector.m_collisionFilterGroup = -1;
     collector.m_collisionFilterMask = static_cast<int>(query.layerMask);
-    collector.accept = [&](const btCollisionObject* object) {
-        auto owner = impl_->owners.find(object);
-        if (owner == impl_->owners.end()) return false;
-        return query.includeTriggers || !impl_->bodies.at(owner->second).trigger;
-    };
+    collector.includeTriggers = query.includeTriggers;
     impl_->world.rayTest(from, to, collector);
     std::sort(collector.raws.begin(), collector.raws.end(), [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
     for (const auto& raw : collector.raws) {
-        const Body& body = impl_->bodies.at(impl_->owners.at(raw.object));
+        const Body& body = *static_cast<const Body*>(raw.object->getUserPointer());
         const std::size_t child = static_cast<std::size_t>(std::max(raw.child, 0));
         auto* collider = Handle<Collider>(child < body.colliders.size() ? body.colliders[child] : kNoInstance).Get();
         if (!collider) continue;
@@ -358,12 +358,13 @@ namespace {
 // Every world collider the query shape touches, by compound child.
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* query = nullptr;
-    std::function<bool(const btCollisionObject*)> accept;
+    bool includeTriggers = true;
     std::vector<std::pair<const btCollisionObject*, int>> found;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!ContactResultCallback::needsCollision(proxy)) return false;
-        return accept(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return object->getUserPointer() && (includeTriggers || object->getUserIndex() != kTriggerBody);
     }
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int indexA,
                              const btCollisionObjectWrapper* b, int, int indexB) override {
@@ -405,15 +406,11 @@ std::vector<Collider*> PhysicsWorld::Overlap(const ShapeQuery& query) {
     collector.query = &probe;
     collector.m_collisionFilterGroup = -1;
     collector.m_collisionFilterMask = static_cast<int>(query.layerMask);
-    collector.accept = [&](const btCollisionObject* object) {
-        auto owner = impl_->owners.find(object);
-        if (owner == impl_->owners.end()) return false;
-        return query.includeTriggers || !impl_->bodies.at(owner->second).trigger;
-    };
+    collector.includeTriggers = query.includeTriggers;
     impl_->world.contactTest(&probe, collector);
     std::vector<Collider*> colliders;
     for (const auto& [object, child] : collector.found) {
-        const Body& body = impl_->bodies.at(impl_->owners.at(object));
+        const Body& body = *static_cast<const Body*>(object->getUserPointer());
         const auto index = static_cast<std::size_t>(std::max(child, 0));
         auto* collider = Handle<Collider>(index < body.colliders.size() ? body.colliders[index] : kNoInstance).Get();
         if (collider && std::find(colliders.begin(), colliders.end(), collider) == colliders.end()) colliders.push_back(collider);
