@@ -59,6 +59,11 @@ public:
     // Every hit along the ray, nearest first.
     std::vector<RaycastHit> RaycastAll(const RayQuery& query);
 
+    // A sphere or a box swept along the query's ray: the first collider it meets. The hit's
+    // distance is how far the shape travelled, its point where it touched.
+    std::optional<RaycastHit> SphereCast(const RayQuery& query, float radius);
+    std::optional<RaycastHit> BoxCast(const RayQuery& query, const Vector3& halfExtents, const Quaternion& rotation);
+
     // The colliders touching a sphere, or a box of half extents turned by `rotation`.
     std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask = kAllLayers,
                                          bool includeTriggers = true);
@@ -91,6 +96,7 @@ private:
     std::vector<ContactPair> TouchingPairs();
     struct ShapeQuery;
     std::vector<Collider*> Overlap(const ShapeQuery& query);
+    std::optional<RaycastHit> Sweep(const RayQuery& query, const ShapeQuery& shape);
 
     ContactEvents contacts_;
     HookSlot stepHook_;

@@ -377,6 +377,80 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+namespace {
+
+// The nearest hit of a swept shape, with the compound child it struck.
+struct SweepCollector : btCollisionWorld::ConvexResultCallback {
+    bool includeTriggers = true;
+    const btCollisionObject* object = nullptr;
+    int child = 0;
+    btVector3 point, normal;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ConvexResultCallback::needsCollision(proxy)) return false;
+        const auto* candidate = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return candidate->getUserPointer() && (includeTriggers || candidate->getUserIndex() != kTriggerBody);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+        if (result.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = result.m_hitFraction;
+        object = result.m_hitCollisionObject;
+        child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0;
+        point = result.m_hitPointLocal;
+        normal = normalInWorldSpace ? result.m_hitNormalLocal : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        return m_closestHitFraction;
+    }
+};
+
+}  // namespace
+
+std::optional<RaycastHit> PhysicsWorld::SphereCast(const RayQuery& query, float radius) {
+    if (!(radius > 0.0f)) {
+        Log::Error("PhysicsWorld: SphereCast needs a radius above 0");
+        return std::nullopt;
+    }
+    btSphereShape sphere(radius);
+    return Sweep(query, {sphere, btTransform::getIdentity(), query.layerMask, query.includeTriggers});
+}
+
+std::optional<RaycastHit> PhysicsWorld::BoxCast(const RayQuery& query, const Vector3& halfExtents, const Quaternion& rotation) {
+    if (!(halfExtents.x > 0.0f && halfExtents.y > 0.0f && halfExtents.z > 0.0f)) {
+        Log::Error("PhysicsWorld: BoxCast needs half extents above 0");
+        return std::nullopt;
+    }
+    btBoxShape box(ToBt(halfExtents));
+    return Sweep(query, {box, btTransform(ToBt(rotation.Normalized())), query.layerMask, query.includeTriggers});
+}
+
+std::optional<RaycastHit> PhysicsWorld::Sweep(const RayQuery& query, const ShapeQuery& shape) {
+    const float length = query.direction.Magnitude();
+    if (length <= 0.0f || query.maxDistance <= 0.0f) return std::nullopt;
+    Rebuild();
+    const Vector3 direction = query.direction * (1.0f / length);
+    const float reach = std::min(query.maxDistance, 1e7f);
+    btTransform from = shape.pose;
+    from.setOrigin(ToBt(query.origin));
+    btTransform to = shape.pose;
+    to.setOrigin(ToBt(query.origin + direction * reach));
+    SweepCollector collector;
+    collector.m_collisionFilterGroup = -1;
+    collector.m_collisionFilterMask = static_cast<int>(query.layerMask);
+    collector.includeTriggers = query.includeTriggers;
+    impl_->world.convexSweepTest(static_cast<const btConvexShape*>(&shape.shape), from, to, collector);
+    if (!collector.object) return std::nullopt;
+    const Body& body = *static_cast<const Body*>(collector.object->getUserPointer());
+    const auto index = static_cast<std::size_t>(std::max(collector.child, 0));
+    auto* collider = Handle<Collider>(index < body.colliders.size() ? body.colliders[index] : kNoInstance).Get();
+    if (!collider) return std::nullopt;
+    RaycastHit hit;
+    hit.collider = collider;
+    hit.rigidbody = Handle<Rigidbody>(body.rigidbody).Get();
+    hit.distance = collector.m_closestHitFraction * reach;
+    hit.point = FromBt(collector.point);
+    hit.normal = FromBt(collector.normal.normalized());
+    return hit;
+}
+
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask,
                                                    bool includeTriggers) {
     if (!(radius >= 0.0f)) {

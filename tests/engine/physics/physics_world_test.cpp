@@ -9,6 +9,8 @@
 #include "tests/support/PlayerFixture.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -190,6 +192,41 @@ TEST_F(Physics, ARayThroughAStackGivesItsCollidersNearestFirstHonouringMaskAndTr
     ASSERT_TRUE(nearest.has_value());
     EXPECT_EQ(nearest->collider, &middle);
     EXPECT_EQ(nearest->rigidbody, nullptr);
+}
+
+TEST_F(Physics, SweptShapesStopWhereTheyFirstTouch) {
+    Box("wall", {0, 0, 5});
+    Box("behind", {0, 0, 8});
+    Box("beside", {2, 0, 0});  // a ray misses it by 1.5, a wide box does not
+    Steps(1);
+    auto& world = PhysicsWorld::Instance();
+    const engine::RayQuery forward{.origin = {0, 0, 0}, .direction = {0, 0, 1}};
+    struct Case {
+        const char* what;
+        std::optional<engine::RaycastHit> hit;
+        float distance;  // the wall's near face is at 4.5
+    };
+    const std::vector<Case> cases{
+        {"sphere", world.SphereCast(forward, 0.5f), 4.0f},
+        {"box", world.BoxCast(forward, {0.25f, 0.25f, 0.25f}, engine::Quaternion{}), 4.25f},
+        {"box turned 45 degrees", world.BoxCast(forward, {0.25f, 0.25f, 0.25f}, engine::Quaternion::Euler(0, 45, 0)),
+         4.5f - 0.25f * std::sqrt(2.0f)},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.hit.has_value()) << c.what;
+        EXPECT_EQ(c.hit->collider->GetSceneObject().Name(), "wall") << c.what;
+        EXPECT_NEAR(c.hit->distance, c.distance, 0.02f) << c.what;
+        EXPECT_NEAR(c.hit->normal.z, -1.0f, 0.02f) << c.what;
+    }
+    const engine::RayQuery sideways{.origin = {0, 0, 0}, .direction = {1, 0, 0}, .maxDistance = 10.0f};
+    auto wide = world.BoxCast(sideways, {0.1f, 2.0f, 2.0f}, engine::Quaternion{});
+    ASSERT_TRUE(wide.has_value());
+    EXPECT_EQ(wide->collider->GetSceneObject().Name(), "beside");
+    engine::RayQuery shortOne = forward;
+    shortOne.maxDistance = 3.0f;
+    EXPECT_FALSE(world.SphereCast(shortOne, 0.5f).has_value());
+    EXPECT_FALSE(world.SphereCast(forward, 0.0f).has_value());
+    EXPECT_TRUE(log.Contains("radius above 0"));
 }
 
 TEST_F(Physics, ADestroyedColliderLeavesTheWorldAtTheNextStep) {
