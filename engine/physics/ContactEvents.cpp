@@ -31,7 +31,7 @@ void ContactEvents::Deliver() {
     }
 }
 
-void ContactEvents::Send(const Event& event, InstanceId object, InstanceId otherCollider) {
+void ContactEvents::Send(const Event& event, InstanceId object, InstanceId otherCollider) const {
     // Looked up per call: an earlier receiver may have destroyed either side.
     auto* target = Handle<SceneObject>(object).Get();
     if (!target || target->IsBeingDestroyed()) return;
@@ -44,13 +44,10 @@ const ContactPair* ContactEvents::Find(InstanceId colliderA, InstanceId collider
     return found == touching_.end() ? nullptr : &found->second;
 }
 
-const char* ContactEvents::MessageName(ContactStage stage, bool trigger) {
-    switch (stage) {
-        case ContactStage::Enter: return trigger ? "OnTriggerEnter" : "OnCollisionEnter";
-        case ContactStage::Stay: return trigger ? "OnTriggerStay" : "OnCollisionStay";
-        case ContactStage::Exit: return trigger ? "OnTriggerExit" : "OnCollisionExit";
-    }
-    return "";
+std::string ContactEvents::MessageName(ContactStage stage, bool trigger) const {
+    const char* kind = trigger ? "OnTrigger" : "OnCollision";
+    const char* when = stage == ContactStage::Enter ? "Enter" : stage == ContactStage::Stay ? "Stay" : "Exit";
+    return kind + std::string(when) + suffix_;
 }
 
 }  // namespace engine

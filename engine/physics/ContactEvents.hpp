@@ -4,6 +4,7 @@
 #include "engine/math/Vector3.hpp"
 
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,9 @@ enum class ContactStage { Enter, Stay, Exit };
 // while the world steps, so a receiver may destroy anything.
 class ContactEvents {
 public:
+    // `suffix` ends every message name ("2D" for the 2D world).
+    explicit ContactEvents(std::string suffix = {}) : suffix_(std::move(suffix)) {}
+
     // The pairs of the step just taken, replacing the last step's.
     void Collect(std::vector<ContactPair> pairs);
     // Sends every event collected since the last delivery.
@@ -41,7 +45,7 @@ public:
     // The contact of the last step between two colliders, if they touch.
     const ContactPair* Find(InstanceId colliderA, InstanceId colliderB) const;
 
-    static const char* MessageName(ContactStage stage, bool trigger);
+    std::string MessageName(ContactStage stage, bool trigger) const;
 
 private:
     using Key = std::pair<InstanceId, InstanceId>;
@@ -50,10 +54,11 @@ private:
         ContactPair pair;
     };
     static Key KeyOf(InstanceId a, InstanceId b) { return a < b ? Key{a, b} : Key{b, a}; }
-    static void Send(const Event& event, InstanceId object, InstanceId otherCollider);
+    void Send(const Event& event, InstanceId object, InstanceId otherCollider) const;
 
     std::map<Key, ContactPair> touching_;
     std::vector<Event> pending_;
+    std::string suffix_;
 };
 
 }  // namespace engine

@@ -2,6 +2,11 @@
 
 #include "engine/core/TypeRegistry.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/BoxCollider2D.hpp"
+#include "engine/physics/CircleCollider2D.hpp"
+#include "engine/physics/EdgeCollider2D.hpp"
+#include "engine/physics/PolygonCollider2D.hpp"
+#include "engine/physics/Rigidbody2D.hpp"
 #include "engine/physics/CapsuleCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/physics/SphereCollider.hpp"
@@ -26,6 +31,19 @@ void RegisterOnce() {
         .Field("useGravity", &Rigidbody::useGravity)
         .Field("isKinematic", &Rigidbody::isKinematic)
         .Field("constraints", &Rigidbody::constraints);
+    TypeRegistry::Register<Collider2D, Component>("Collider2D")
+        .NoFactory()
+        .Field("isTrigger", &Collider2D::isTrigger)
+        .Field("friction", &Collider2D::friction)
+        .Field("bounciness", &Collider2D::bounciness)
+        .Field("density", &Collider2D::density);
+    TypeRegistry::Register<BoxCollider2D, Collider2D>("BoxCollider2D");
+    TypeRegistry::Register<CircleCollider2D, Collider2D>("CircleCollider2D").Field("radius", &CircleCollider2D::radius);
+    TypeRegistry::Register<PolygonCollider2D, Collider2D>("PolygonCollider2D");
+    TypeRegistry::Register<EdgeCollider2D, Collider2D>("EdgeCollider2D");
+    TypeRegistry::Register<Rigidbody2D, Component>("Rigidbody2D")
+        .Field("bodyType", &Rigidbody2D::bodyType)
+        .Field("gravityScale", &Rigidbody2D::gravityScale);
 }
 
 [[maybe_unused]] const bool kRegisteredAtStart = (RegisterPhysicsTypes(), true);

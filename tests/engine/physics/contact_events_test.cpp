@@ -6,6 +6,9 @@
 #include "engine/core/TypeRegistry.hpp"
 #include "engine/core/Value.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/BoxCollider2D.hpp"
+#include "engine/physics/CircleCollider2D.hpp"
+#include "engine/physics/Rigidbody2D.hpp"
 #include "engine/physics/PhysicsTypes.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -37,6 +40,9 @@ public:
     void TriggerEnter(Value other) { Note("enter", other); }
     void TriggerStay(Value) { ++stays; }
     void TriggerExit(Value other) { Note("exit", other); }
+    void TriggerEnter2D(Value other) { Note("enter", other); }
+    void TriggerStay2D(Value) { ++stays; }
+    void TriggerExit2D(Value other) { Note("exit", other); }
 
     int step = 0;
     int stays = 0;
@@ -55,38 +61,70 @@ protected:
             .Method("OnCollisionExit", &ContactLog::CollisionExit)
             .Method("OnTriggerEnter", &ContactLog::TriggerEnter)
             .Method("OnTriggerStay", &ContactLog::TriggerStay)
-            .Method("OnTriggerExit", &ContactLog::TriggerExit);
+            .Method("OnTriggerExit", &ContactLog::TriggerExit)
+            .Method("OnTriggerEnter2D", &ContactLog::TriggerEnter2D)
+            .Method("OnTriggerStay2D", &ContactLog::TriggerStay2D)
+            .Method("OnTriggerExit2D", &ContactLog::TriggerExit2D);
     }
     void Steps(int count) { Frames(count, 0.02); }
 };
 
-TEST_F(Contacts, ABodyPassingThroughATriggerGetsEnterStaysAndExitOnceEachOnBothSides) {
-    auto& gate = SceneObject::Create("gate");
+// A ball of radius 0.25 at x = -2 moving at 5 (0.1 a step) through a unit gate at the origin.
+struct Passage {
+    engine::Component* gateCollider;
+    engine::Component* ballCollider;
+};
+
+Passage Build3D(SceneObject& gate, SceneObject& ball) {
     auto& gateBox = gate.AddComponent<engine::BoxCollider>();
     gateBox.isTrigger = true;
-    auto& gateLog = gate.AddComponent<ContactLog>();
-
-    auto& ball = SceneObject::Create("ball");
-    ball.GetTransform().SetPosition({-2, 0, 0});
     auto& ballShape = ball.AddComponent<engine::SphereCollider>();
     ballShape.radius = 0.25f;
     auto& body = ball.AddComponent<engine::Rigidbody>();
     body.useGravity = false;
     body.drag = 0.0f;
-    body.SetVelocity({5, 0, 0});  // 0.1 a step: touches from x = -0.75 to 0.75
-    auto& ballLog = ball.AddComponent<ContactLog>();
+    body.SetVelocity({5, 0, 0});
+    return {&gateBox, &ballShape};
+}
 
-    Steps(50);
-    EXPECT_GT(ball.GetTransform().Position().x, 2.0f);  // a trigger does not stop it
-    for (ContactLog* log : {&gateLog, &ballLog}) {
-        ASSERT_EQ(log->entries.size(), 2u) << log->GetSceneObject().Name();
-        // It reaches the gate in the 13th step (x = -0.7) and leaves it in the 28th (x = 0.8).
-        EXPECT_EQ(log->entries[0], "enter@13");
-        EXPECT_EQ(log->entries[1], "exit@28");
-        EXPECT_EQ(log->stays, 14);
+Passage Build2D(SceneObject& gate, SceneObject& ball) {
+    auto& gateBox = gate.AddComponent<engine::BoxCollider2D>();
+    gateBox.isTrigger = true;
+    auto& ballShape = ball.AddComponent<engine::CircleCollider2D>();
+    ballShape.radius = 0.25f;
+    auto& body = ball.AddComponent<engine::Rigidbody2D>();
+    body.gravityScale = 0.0f;
+    body.SetVelocity({5, 0});
+    return {&gateBox, &ballShape};
+}
+
+TEST_F(Contacts, ABodyPassingThroughATriggerGetsEnterStaysAndExitOnceEachOnBothSides) {
+    struct Case {
+        const char* world;
+        Passage (*build)(SceneObject&, SceneObject&);
+    };
+    for (const Case& c : {Case{"3D", &Build3D}, Case{"2D", &Build2D}}) {
+        auto& gate = SceneObject::Create("gate");
+        auto& ball = SceneObject::Create("ball");
+        ball.GetTransform().SetPosition({-2, 0, 0});
+        const Passage passage = c.build(gate, ball);
+        auto& gateLog = gate.AddComponent<ContactLog>();
+        auto& ballLog = ball.AddComponent<ContactLog>();
+
+        Steps(50);
+        EXPECT_GT(ball.GetTransform().Position().x, 2.0f) << c.world << ": a trigger does not stop it";
+        for (ContactLog* log : {&gateLog, &ballLog}) {
+            ASSERT_EQ(log->entries.size(), 2u) << c.world << " " << log->GetSceneObject().Name();
+            // It reaches the gate in the 13th step (x = -0.7) and leaves it in the 28th (x = 0.8).
+            EXPECT_EQ(log->entries[0], "enter@13") << c.world;
+            EXPECT_EQ(log->entries[1], "exit@28") << c.world;
+            EXPECT_EQ(log->stays, 14) << c.world;
+        }
+        EXPECT_EQ(gateLog.others.front(), passage.ballCollider->GetInstanceId()) << c.world;
+        EXPECT_EQ(ballLog.others.front(), passage.gateCollider->GetInstanceId()) << c.world;
+        engine::DestroyImmediate(gate);
+        engine::DestroyImmediate(ball);
     }
-    EXPECT_EQ(gateLog.others.front(), ballShape.GetInstanceId());
-    EXPECT_EQ(ballLog.others.front(), gateBox.GetInstanceId());
 }
 
 TEST_F(Contacts, AnObjectDestroyingItselfInItsOwnEnterLeavesTheOtherSideAnExit) {
