@@ -5,6 +5,9 @@
 #include "engine/physics/BoxCollider2D.hpp"
 #include "engine/physics/CircleCollider2D.hpp"
 #include "engine/physics/EdgeCollider2D.hpp"
+#include "engine/physics/FixedJoint.hpp"
+#include "engine/physics/HingeJoint.hpp"
+#include "engine/physics/SpringJoint.hpp"
 #include "engine/physics/PolygonCollider2D.hpp"
 #include "engine/physics/Rigidbody2D.hpp"
 #include "engine/physics/CapsuleCollider.hpp"
@@ -31,6 +34,17 @@ void RegisterOnce() {
         .Field("useGravity", &Rigidbody::useGravity)
         .Field("isKinematic", &Rigidbody::isKinematic)
         .Field("constraints", &Rigidbody::constraints);
+    TypeRegistry::Register<Joint, Component>("Joint").NoFactory().Field("breakForce", &Joint::breakForce);
+    TypeRegistry::Register<FixedJoint, Joint>("FixedJoint");
+    TypeRegistry::Register<HingeJoint, Joint>("HingeJoint")
+        .Field("useLimits", &HingeJoint::useLimits)
+        .Field("minAngle", &HingeJoint::minAngle)
+        .Field("maxAngle", &HingeJoint::maxAngle);
+    TypeRegistry::Register<SpringJoint, Joint>("SpringJoint")
+        .Field("spring", &SpringJoint::spring)
+        .Field("damper", &SpringJoint::damper)
+        .Field("minDistance", &SpringJoint::minDistance)
+        .Field("maxDistance", &SpringJoint::maxDistance);
     TypeRegistry::Register<Collider2D, Component>("Collider2D")
         .NoFactory()
         .Field("isTrigger", &Collider2D::isTrigger)

@@ -1,9 +1,11 @@
 #include "engine/physics/PhysicsWorld.hpp"
 
+#include "engine/core/Handle.hpp"
 #include "engine/core/Player.hpp"
 #include "engine/core/ProcessStores.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/core/Value.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 
@@ -41,7 +43,7 @@ PhysicsWorld& PhysicsWorld::Instance() {
         self->stepHook_ = Player::Current().AddHook(FramePhase::PhysicsWorld, hook_order::kDefault,
                                                     [self] { self->Step(static_cast<float>(Time::FixedTimeStep())); });
         self->contactsHook_ = Player::Current().AddHook(FramePhase::Contacts, hook_order::kDefault,
-                                                        [self] { self->contacts_.Deliver(); });
+                                                        [self] { self->DeliverEvents(); });
     }
     return *world;
 }
@@ -79,6 +81,20 @@ void PhysicsWorld::Forget(Collider& collider) {
 
 void PhysicsWorld::Forget(Rigidbody& body) {
     MarkChanged(body.GetSceneObject());
+}
+
+void PhysicsWorld::DeliverEvents() {
+    contacts_.Deliver();
+    std::vector<BrokenJoint> broken;
+    broken.swap(brokenJoints_);
+    for (const BrokenJoint& joint : broken) {
+        auto* object = Handle<SceneObject>(joint.object).Get();
+        if (object) object->SendMessage("OnJointBreak", Value(joint.force), SendMessageOptions::DontRequireReceiver);
+    }
+}
+
+void PhysicsWorld::MarkJointChanged(InstanceId joint) {
+    if (std::find(changedJoints_.begin(), changedJoints_.end(), joint) == changedJoints_.end()) changedJoints_.push_back(joint);
 }
 
 }  // namespace engine

@@ -74,6 +74,7 @@ public:
     void MarkChanged(SceneObject& object);
     void Forget(Collider& collider);
     void Forget(Rigidbody& body);
+    void MarkJointChanged(InstanceId joint);
 
     // The contacts of the last step (collected after it, delivered in the Contacts phase).
     ContactEvents& Contacts() { return contacts_; }
@@ -86,12 +87,21 @@ public:
 private:
     PhysicsWorld();
     void Rebuild();
+    void RebuildJoint(InstanceId joint);
+    void BreakJoints(float dt);
+    void DeliverEvents();
     void RebuildBody(InstanceId object);
     std::vector<InstanceId> BodyObjects() const;
     std::vector<RaycastHit> Cast(const RayQuery& query, bool nearestOnly);
 
     std::unique_ptr<Impl> impl_;
     std::vector<InstanceId> changed_;
+    std::vector<InstanceId> changedJoints_;
+    struct BrokenJoint {
+        InstanceId object;
+        float force;
+    };
+    std::vector<BrokenJoint> brokenJoints_;  // delivered with the contacts
     std::vector<std::uint32_t> layerMasks_;  // per layer: the layers it collides with
     std::vector<ContactPair> TouchingPairs();
     struct ShapeQuery;

@@ -12,6 +12,8 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/physics/SphereCollider.hpp"
 
+#include "engine/physics/bullet/BulletWorldImpl.hpp"
+
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -33,19 +35,6 @@ Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; 
 bool SamePose(const btTransform& a, const btTransform& b) {
     return a.getOrigin() == b.getOrigin() && a.getRotation() == b.getRotation();
 }
-
-// One library body per scene object: a compound of its colliders' shapes.
-struct Body {
-    InstanceId object = kNoInstance;
-    InstanceId rigidbody = kNoInstance;
-    std::vector<InstanceId> colliders;  // by child index of the compound
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::unique_ptr<btCompoundShape> compound;
-    std::unique_ptr<btRigidBody> body;
-    btTransform lastPose;  // the pose the world and the transform last agreed on
-    bool trigger = false;
-    bool kinematic = false;
-};
 
 std::unique_ptr<btCollisionShape> MakeShape(const Collider& collider, const Vector3& scale) {
     const Vector3 s{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
@@ -73,30 +62,13 @@ btTransform PoseOf(const Transform& transform) { return btTransform(ToBt(transfo
 
 }  // namespace
 
-struct PhysicsWorld::Impl {
-    // Declared in the order they must be built; members go in reverse.
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-    std::unordered_map<InstanceId, Body> bodies;
-    std::unordered_map<const btCollisionObject*, InstanceId> owners;
-
-    void Remove(InstanceId object) {
-        auto found = bodies.find(object);
-        if (found == bodies.end()) return;
-        owners.erase(found->second.body.get());
-        world.removeRigidBody(found->second.body.get());
-        bodies.erase(found);
-    }
-};
-
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()), layerMasks_(32, kAllLayers) {
     impl_->world.setGravity(btVector3(0, -9.81f, 0));
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    for (auto& [id, joint] : impl_->joints) impl_->world.removeConstraint(joint.constraint.get());
+    impl_->joints.clear();
     std::vector<InstanceId> objects = BodyObjects();
     for (InstanceId id : objects) impl_->Remove(id);
 }
@@ -121,13 +93,21 @@ void PhysicsWorld::Rebuild() {
     std::vector<InstanceId> changed;
     changed.swap(changed_);
     for (InstanceId id : changed) RebuildBody(id);
+    // Joints after bodies: they tie the bodies just made.
+    changedJoints_.insert(changedJoints_.end(), impl_->loosened.begin(), impl_->loosened.end());
+    impl_->loosened.clear();
+    std::vector<InstanceId> joints;
+    joints.swap(changedJoints_);
+    std::sort(joints.begin(), joints.end());
+    joints.erase(std::unique(joints.begin(), joints.end()), joints.end());
+    for (InstanceId id : joints) RebuildJoint(id);
 }
 
 void PhysicsWorld::RebuildBody(InstanceId objectId) {
     impl_->Remove(objectId);
     auto* object = Handle<SceneObject>(objectId).Get();
     if (!object || !object->ActiveInHierarchy()) return;
-    Body body;
+    BulletBody body;
     body.object = objectId;
     body.compound = std::make_unique<btCompoundShape>();
     const Vector3 scale = object->GetTransform().LossyScale();
@@ -222,6 +202,7 @@ void PhysicsWorld::Step(float dt) {
     }
     // We already run on the fixed step: one library step of exactly dt, no sub-stepping.
     impl_->world.stepSimulation(dt, 0, dt);
+    BreakJoints(dt);
     for (auto& [id, body] : impl_->bodies) {
         auto* object = Handle<SceneObject>(id).Get();
         if (!object) continue;
@@ -249,8 +230,8 @@ std::vector<ContactPair> PhysicsWorld::TouchingPairs() {
         auto ownerA = impl_->owners.find(manifold.getBody0());
         auto ownerB = impl_->owners.find(manifold.getBody1());
         if (ownerA == impl_->owners.end() || ownerB == impl_->owners.end()) continue;
-        const Body& a = impl_->bodies.at(ownerA->second);
-        const Body& b = impl_->bodies.at(ownerB->second);
+        const BulletBody& a = impl_->bodies.at(ownerA->second);
+        const BulletBody& b = impl_->bodies.at(ownerB->second);
         const btVector3 relative = a.body->getLinearVelocity() - b.body->getLinearVelocity();
         for (int p = 0; p < manifold.getNumContacts(); ++p) {
             const btManifoldPoint& point = manifold.getContactPoint(p);
@@ -330,7 +311,7 @@ std::vector<RaycastHit> PhysicsWorld::Cast(const RayQuery& query, bool nearestOn
     impl_->world.rayTest(from, to, collector);
     std::sort(collector.raws.begin(), collector.raws.end(), [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
     for (const auto& raw : collector.raws) {
-        const Body& body = *static_cast<const Body*>(raw.object->getUserPointer());
+        const BulletBody& body = *static_cast<const BulletBody*>(raw.object->getUserPointer());
         const std::size_t child = static_cast<std::size_t>(std::max(raw.child, 0));
         auto* collider = Handle<Collider>(child < body.colliders.size() ? body.colliders[child] : kNoInstance).Get();
         if (!collider) continue;
@@ -438,7 +419,7 @@ std::optional<RaycastHit> PhysicsWorld::Sweep(const RayQuery& query, const Shape
     collector.includeTriggers = query.includeTriggers;
     impl_->world.convexSweepTest(static_cast<const btConvexShape*>(&shape.shape), from, to, collector);
     if (!collector.object) return std::nullopt;
-    const Body& body = *static_cast<const Body*>(collector.object->getUserPointer());
+    const BulletBody& body = *static_cast<const BulletBody*>(collector.object->getUserPointer());
     const auto index = static_cast<std::size_t>(std::max(collector.child, 0));
     auto* collider = Handle<Collider>(index < body.colliders.size() ? body.colliders[index] : kNoInstance).Get();
     if (!collider) return std::nullopt;
@@ -484,7 +465,7 @@ std::vector<Collider*> PhysicsWorld::Overlap(const ShapeQuery& query) {
     impl_->world.contactTest(&probe, collector);
     std::vector<Collider*> colliders;
     for (const auto& [object, child] : collector.found) {
-        const Body& body = *static_cast<const Body*>(object->getUserPointer());
+        const BulletBody& body = *static_cast<const BulletBody*>(object->getUserPointer());
         const auto index = static_cast<std::size_t>(std::max(child, 0));
         auto* collider = Handle<Collider>(index < body.colliders.size() ? body.colliders[index] : kNoInstance).Get();
         if (collider && std::find(colliders.begin(), colliders.end(), collider) == colliders.end()) colliders.push_back(collider);
