@@ -14,7 +14,9 @@ void ContactEvents::Collect(std::vector<ContactPair> pairs) {
         if (!fresh) at->second.points.insert(at->second.points.end(), pair.points.begin(), pair.points.end());
     }
     for (const auto& [key, pair] : now) {
-        pending_.push_back({touching_.contains(key) ? ContactStage::Stay : ContactStage::Enter, pair});
+        const bool known = touching_.contains(key);
+        if (known && pair.resting) continue;
+        pending_.push_back({known ? ContactStage::Stay : ContactStage::Enter, pair});
     }
     for (const auto& [key, pair] : touching_) {
         if (!now.contains(key)) pending_.push_back({ContactStage::Exit, pair});

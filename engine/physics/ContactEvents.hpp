@@ -25,6 +25,7 @@ struct ContactPair {
     bool trigger = false;
     std::vector<ContactPoint> points;
     Vector3 relativeVelocity{};
+    bool resting = false;  // both bodies asleep or static: still touching, no stay event
 };
 
 enum class ContactStage { Enter, Stay, Exit };

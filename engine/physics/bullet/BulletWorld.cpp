@@ -120,6 +120,7 @@ void PhysicsWorld::RebuildBody(InstanceId objectId) {
         body.compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(c.x * scale.x, c.y * scale.y, c.z * scale.z)),
                                      body.shapes.back().get());
         body.colliders.push_back(collider->GetInstanceId());
+        body.triggers.push_back(collider->isTrigger);
         body.trigger = body.trigger && collider->isTrigger;
         friction = std::max(friction, collider->material.friction);
         bounciness = std::max(bounciness, collider->material.bounciness);
@@ -233,6 +234,9 @@ std::vector<ContactPair> PhysicsWorld::TouchingPairs() {
         const BulletBody& a = impl_->bodies.at(ownerA->second);
         const BulletBody& b = impl_->bodies.at(ownerB->second);
         const btVector3 relative = a.body->getLinearVelocity() - b.body->getLinearVelocity();
+        const bool resting = !a.body->isActive() && !b.body->isActive();
+        // Points of one manifold gather by the pair of compound children they touch.
+        const std::size_t first = pairs.size();
         for (int p = 0; p < manifold.getNumContacts(); ++p) {
             const btManifoldPoint& point = manifold.getContactPoint(p);
             // The manifold keeps points a little apart too; only touching ones count.
@@ -240,16 +244,23 @@ std::vector<ContactPair> PhysicsWorld::TouchingPairs() {
             const auto childA = static_cast<std::size_t>(std::max(point.m_index0, 0));
             const auto childB = static_cast<std::size_t>(std::max(point.m_index1, 0));
             if (childA >= a.colliders.size() || childB >= b.colliders.size()) continue;
+            const ContactPoint contact{FromBt(point.getPositionWorldOnB()), FromBt(point.m_normalWorldOnB), point.getDistance()};
+            auto same = std::find_if(pairs.begin() + static_cast<std::ptrdiff_t>(first), pairs.end(), [&](const ContactPair& pair) {
+                return pair.colliderA == a.colliders[childA] && pair.colliderB == b.colliders[childB];
+            });
+            if (same != pairs.end()) {
+                same->points.push_back(contact);
+                continue;
+            }
             ContactPair pair;
             pair.colliderA = a.colliders[childA];
             pair.colliderB = b.colliders[childB];
             pair.objectA = a.object;
             pair.objectB = b.object;
-            auto* colliderA = Handle<Collider>(pair.colliderA).Get();
-            auto* colliderB = Handle<Collider>(pair.colliderB).Get();
-            pair.trigger = (colliderA && colliderA->isTrigger) || (colliderB && colliderB->isTrigger);
+            pair.trigger = a.triggers[childA] || b.triggers[childB];
             pair.relativeVelocity = FromBt(relative);
-            pair.points.push_back({FromBt(point.getPositionWorldOnB()), FromBt(point.m_normalWorldOnB), point.getDistance()});
+            pair.resting = resting;
+            pair.points.push_back(contact);
             pairs.push_back(std::move(pair));
         }
     }

@@ -17,6 +17,7 @@ struct BulletBody {
     InstanceId object = kNoInstance;
     InstanceId rigidbody = kNoInstance;
     std::vector<InstanceId> colliders;  // by child index of the compound
+    std::vector<bool> triggers;         // their trigger flags, as built
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
