@@ -148,4 +148,24 @@ TEST_F(Contacts, AnObjectDestroyingItselfInItsOwnEnterLeavesTheOtherSideAnExit) 
     EXPECT_EQ(floorLog.stays, 0);
 }
 
+TEST_F(Contacts, ABodyAtRestStopsGettingStaysWhenItSleepsAndExitsWhenWokenAway) {
+    auto& floor = SceneObject::Create("floor");
+    floor.GetTransform().SetPosition({0, -0.5f, 0});
+    floor.AddComponent<engine::BoxCollider>().size = {10, 1, 10};
+    auto& crate = SceneObject::Create("crate");
+    crate.GetTransform().SetPosition({0, 0.5f, 0});
+    crate.AddComponent<engine::BoxCollider>();
+    auto& body = crate.AddComponent<engine::Rigidbody>();
+    auto& log = crate.AddComponent<ContactLog>();
+    ASSERT_TRUE(FramesUntil([&] { return body.IsSleeping(); }, 300, 0.02));
+    const int stays = log.stays;
+    EXPECT_GT(stays, 0);
+    Steps(20);
+    EXPECT_EQ(log.stays, stays);
+    body.SetVelocity({0, 5, 0});  // wakes it and throws it up
+    Steps(5);
+    ASSERT_EQ(log.entries.size(), 2u);
+    EXPECT_EQ(log.entries[1].substr(0, 5), "exit@");
+}
+
 }  // namespace
