@@ -7,7 +7,8 @@
 namespace engine {
 
 void ContactEvents::Collect(std::vector<ContactPair> pairs) {
-    std::map<Key, ContactPair> now;
+    std::unordered_map<Key, ContactPair, KeyHash> now;
+    now.reserve(pairs.size());
     for (auto& pair : pairs) {
         auto [at, fresh] = now.try_emplace(KeyOf(pair.colliderA, pair.colliderB), pair);
         // One body pair can touch through several manifolds: their points add up.

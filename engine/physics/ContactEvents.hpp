@@ -3,8 +3,9 @@
 #include "engine/core/Object.hpp"
 #include "engine/math/Vector3.hpp"
 
-#include <map>
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,11 @@ public:
 
 private:
     using Key = std::pair<InstanceId, InstanceId>;
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const noexcept {
+            return std::hash<InstanceId>{}(key.first * 0x9E3779B97F4A7C15ull ^ key.second);
+        }
+    };
     struct Event {
         ContactStage stage;
         ContactPair pair;
@@ -57,7 +63,7 @@ private:
     static Key KeyOf(InstanceId a, InstanceId b) { return a < b ? Key{a, b} : Key{b, a}; }
     void Send(const Event& event, InstanceId object, InstanceId otherCollider) const;
 
-    std::map<Key, ContactPair> touching_;
+    std::unordered_map<Key, ContactPair, KeyHash> touching_;
     std::vector<Event> pending_;
     std::string suffix_;
 };

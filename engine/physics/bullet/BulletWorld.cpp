@@ -228,11 +228,11 @@ std::vector<ContactPair> PhysicsWorld::TouchingPairs() {
     btDispatcher& dispatcher = *impl_->world.getDispatcher();
     for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
         const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(m);
-        auto ownerA = impl_->owners.find(manifold.getBody0());
-        auto ownerB = impl_->owners.find(manifold.getBody1());
-        if (ownerA == impl_->owners.end() || ownerB == impl_->owners.end()) continue;
-        const BulletBody& a = impl_->bodies.at(ownerA->second);
-        const BulletBody& b = impl_->bodies.at(ownerB->second);
+        const auto* ownerA = static_cast<const BulletBody*>(manifold.getBody0()->getUserPointer());
+        const auto* ownerB = static_cast<const BulletBody*>(manifold.getBody1()->getUserPointer());
+        if (!ownerA || !ownerB) continue;
+        const BulletBody& a = *ownerA;
+        const BulletBody& b = *ownerB;
         const btVector3 relative = a.body->getLinearVelocity() - b.body->getLinearVelocity();
         const bool resting = !a.body->isActive() && !b.body->isActive();
         // Points of one manifold gather by the pair of compound children they touch.
