@@ -2,6 +2,7 @@
 
 #include "engine/core/TypeRegistry.hpp"
 #include "engine/packs/TemplateFields.hpp"
+#include "engine/physics/PhysicsTypes.hpp"
 #include "scripthost/LuaAnimatorComponent.hpp"
 #include "scripthost/LuaBehaviour.hpp"
 #include "scripthost/LuaComponent.hpp"
@@ -52,6 +53,8 @@ void DragHandler(engine::TypeBuilder<T>& type) {
 }
 
 void RegisterOnce() {
+    // The collision components receive the physics module's contacts: its types come first.
+    engine::RegisterPhysicsTypes();
     engine::TypeRegistry::Register<LuaManager, engine::Behaviour>("LuaManager");
 
     auto behaviour = engine::TypeRegistry::Register<LuaBehaviour, engine::Behaviour>("LuaBehaviour");

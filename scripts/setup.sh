@@ -30,6 +30,7 @@ packages=(
   libsndfile1-dev sndfile-programs sox libsdl2-dev
   libosmesa6-dev libgl-dev xvfb xauth libgl1-mesa-dri libglx-mesa0
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libbullet-dev libbox2d-dev
   zip unzip curl python3
   nginx-light
 )

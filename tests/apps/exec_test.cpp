@@ -233,6 +233,34 @@ TEST_F(ExecTest, ABadInputReplayIsRefusedNamingItsLines) {
     EXPECT_THAT(missing.output, HasSubstr("none.jsonl: cannot be read"));
 }
 
+TEST_F(ExecTest, ACollisionComponentHearsItsBodyLandOnTheFloor) {
+    ChildResult result = Exec(R"lua(
+        local heard = {}
+        local Crate = {}
+        Crate.__index = Crate
+        function Crate.New() return setmetatable({}, Crate) end
+        function Crate:OnCollisionEnter(other) heard[#heard + 1] = 'enter ' .. other:GetSceneObject():Name() end
+        function Crate:OnCollisionStay(other) heard.stay = true end
+        package.preload['Game.Crate'] = function() return Crate end
+
+        local floor = Engine.SceneObject.New('floor')
+        floor:GetTransform():SetPosition(Engine.Vector3.New(0, -0.5, 0))
+        floor:AddComponent('BoxCollider')
+        local crate = Engine.SceneObject.New('crate')
+        crate:SetActive(false)
+        crate:GetTransform():SetPosition(Engine.Vector3.New(0, 2, 0))
+        crate:AddComponent('BoxCollider')
+        crate:AddComponent('Rigidbody')
+        crate:AddComponent('LuaCollision3DComponent').luaPath = 'Game/Crate'
+        crate:SetActive(true)
+        Routine.WaitFrames(120)
+        print('heard: ' .. table.concat(heard, ', ') .. (heard.stay and ' and stays' or ''))
+        os.exit(0)
+    )lua");
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("heard: enter floor and stays"));
+}
+
 TEST(ExecCommandLine, MissingOrExtraScriptsAreUsageErrors) {
     struct Case {
         std::vector<std::string> args;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/physics/Collider.hpp"
+
+namespace engine {
+
+// A box of `size` (full edge lengths, scaled by the object's scale) around `center`.
+class BoxCollider : public Collider {
+public:
+    ColliderShape Shape() const override { return ColliderShape::Box; }
+    Vector3 size{1.0f, 1.0f, 1.0f};
+};
+
+}  // namespace engine

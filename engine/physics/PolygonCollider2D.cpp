@@ -1,0 +1,1 @@
+#include "engine/physics/PolygonCollider2D.hpp"

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/physics/Joint.hpp"
+
+namespace engine {
+
+// Pulls the anchor towards the connected body as a damped spring, slack between the distances.
+class SpringJoint : public Joint {
+public:
+    JointKind Kind() const override { return JointKind::Spring; }
+    float spring = 10.0f;
+    float damper = 0.2f;
+    float minDistance = 0.0f;
+    float maxDistance = 0.0f;
+};
+
+}  // namespace engine

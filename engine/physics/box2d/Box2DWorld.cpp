@@ -1,0 +1,356 @@
+// The parts of PhysicsWorld2D that touch Box2D; no other file of the project sees its types.
+#include "engine/physics/PhysicsWorld2D.hpp"
+
+#include "engine/core/Handle.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/SceneObject.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/math/Quaternion.hpp"
+#include "engine/physics/BoxCollider2D.hpp"
+#include "engine/physics/CircleCollider2D.hpp"
+#include "engine/physics/EdgeCollider2D.hpp"
+#include "engine/physics/PolygonCollider2D.hpp"
+#include "engine/physics/Rigidbody2D.hpp"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <unordered_map>
+
+namespace engine {
+
+namespace {
+
+constexpr float kDegToRad = 0.017453292519943295f;
+
+b2Vec2 ToB2(const Vector2& v) { return {v.x, v.y}; }
+Vector2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
+
+struct Pose2D {
+    b2Vec2 position{0, 0};
+    float angle = 0.0f;  // radians
+    bool operator==(const Pose2D& o) const { return position.x == o.position.x && position.y == o.position.y && angle == o.angle; }
+};
+
+Pose2D PoseOf(const Transform& transform) {
+    const Vector3 p = transform.Position();
+    return {{p.x, p.y}, transform.EulerAngles().z * kDegToRad};
+}
+
+// Destroys the library body (and its fixtures) with the world that made it.
+struct BodyDeleter {
+    b2World* world;
+    void operator()(b2Body* body) const { world->DestroyBody(body); }
+};
+
+struct Body2D {
+    InstanceId object = kNoInstance;
+    InstanceId rigidbody = kNoInstance;
+    std::unique_ptr<b2Body, BodyDeleter> body{nullptr, BodyDeleter{nullptr}};
+    Pose2D lastPose;
+    bool kinematic = false;
+};
+
+InstanceId ColliderOf(const b2Fixture* fixture) {
+    // The library offers the user data through a non-const accessor only.
+    return static_cast<InstanceId>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer);
+}
+
+}  // namespace
+
+struct PhysicsWorld2D::Impl {
+    b2World world{b2Vec2(0.0f, -9.81f)};
+    std::unordered_map<InstanceId, Body2D> bodies;
+};
+
+PhysicsWorld2D::PhysicsWorld2D() : impl_(std::make_unique<Impl>()) {}
+
+// The bodies go before the world they belong to.
+PhysicsWorld2D::~PhysicsWorld2D() { impl_->bodies.clear(); }
+
+Vector2 PhysicsWorld2D::Gravity() const { return FromB2(impl_->world.GetGravity()); }
+
+void PhysicsWorld2D::SetGravity(const Vector2& gravity) { impl_->world.SetGravity(ToB2(gravity)); }
+
+void PhysicsWorld2D::Rebuild() {
+    std::vector<InstanceId> changed;
+    changed.swap(changed_);
+    for (InstanceId id : changed) RebuildBody(id);
+}
+
+namespace {
+
+void AddFixture(b2Body& body, const b2Shape& shape, const Collider2D& collider) {
+    b2FixtureDef def;
+    def.shape = &shape;
+    def.isSensor = collider.isTrigger;
+    def.friction = collider.friction;
+    def.restitution = collider.bounciness;
+    def.density = collider.density;
+    def.userData.pointer = static_cast<uintptr_t>(collider.GetInstanceId());
+    body.CreateFixture(&def);
+}
+
+std::vector<b2Vec2> Scaled(const std::vector<Vector2>& points, const Vector2& offset, const Vector3& s) {
+    std::vector<b2Vec2> out;
+    for (const auto& p : points) out.emplace_back((p.x + offset.x) * s.x, (p.y + offset.y) * s.y);
+    return out;
+}
+
+void AddShapes(b2Body& body, const Collider2D& collider, const Vector3& scale) {
+    const Vector3 s{std::fabs(scale.x), std::fabs(scale.y), 1.0f};
+    const b2Vec2 center(collider.offset.x * s.x, collider.offset.y * s.y);
+    switch (collider.Shape()) {
+        case Collider2DShape::Box: {
+            const auto& box = static_cast<const BoxCollider2D&>(collider);
+            b2PolygonShape shape;
+            shape.SetAsBox(box.size.x * s.x * 0.5f, box.size.y * s.y * 0.5f, center, 0.0f);
+            AddFixture(body, shape, collider);
+            return;
+        }
+        case Collider2DShape::Circle: {
+            b2CircleShape shape;
+            shape.m_p = center;
+            shape.m_radius = static_cast<const CircleCollider2D&>(collider).radius * std::max(s.x, s.y);
+            AddFixture(body, shape, collider);
+            return;
+        }
+        case Collider2DShape::Polygon: {
+            const auto points = Scaled(static_cast<const PolygonCollider2D&>(collider).points, collider.offset, s);
+            b2PolygonShape shape;
+            const bool fits = points.size() >= 3 && points.size() <= b2_maxPolygonVertices;
+            if (fits) shape.Set(points.data(), static_cast<int32>(points.size()));
+            if (!fits || !shape.Validate()) {
+                Log::Error("PolygonCollider2D on " + collider.GetSceneObject().Name() +
+                           ": needs 3 to 8 points around a convex area; it is left out");
+                return;
+            }
+            AddFixture(body, shape, collider);
+            return;
+        }
+        case Collider2DShape::Edge: {
+            const auto points = Scaled(static_cast<const EdgeCollider2D&>(collider).points, collider.offset, s);
+            if (points.size() < 2) {
+                Log::Error("EdgeCollider2D on " + collider.GetSceneObject().Name() + ": needs 2 points or more; it is left out");
+                return;
+            }
+            // One two-sided edge per segment: the line blocks from both sides.
+            for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+                b2EdgeShape shape;
+                shape.SetTwoSided(points[i], points[i + 1]);
+                AddFixture(body, shape, collider);
+            }
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void PhysicsWorld2D::RebuildBody(InstanceId objectId) {
+    impl_->bodies.erase(objectId);
+    auto* object = Handle<SceneObject>(objectId).Get();
+    if (!object || !object->ActiveInHierarchy()) return;
+    const auto colliders = object->GetComponents<Collider2D>();
+    if (colliders.empty()) return;
+    auto* rigidbody = object->GetComponent<Rigidbody2D>();
+    const auto type = rigidbody ? static_cast<BodyType2D>(std::clamp(rigidbody->bodyType, 0, 2)) : BodyType2D::Static;
+    b2BodyDef def;
+    def.type = type == BodyType2D::Dynamic ? b2_dynamicBody : type == BodyType2D::Kinematic ? b2_kinematicBody : b2_staticBody;
+    const Pose2D pose = PoseOf(object->GetTransform());
+    def.position = pose.position;
+    def.angle = pose.angle;
+    def.gravityScale = rigidbody ? rigidbody->gravityScale : 1.0f;
+    if (rigidbody && type == BodyType2D::Dynamic) def.linearVelocity = ToB2(rigidbody->Velocity());
+    Body2D body;
+    body.object = objectId;
+    body.rigidbody = rigidbody ? rigidbody->GetInstanceId() : kNoInstance;
+    body.kinematic = type == BodyType2D::Kinematic;
+    body.body = std::unique_ptr<b2Body, BodyDeleter>(impl_->world.CreateBody(&def), BodyDeleter{&impl_->world});
+    body.lastPose = pose;
+    const Vector3 scale = object->GetTransform().LossyScale();
+    for (const Collider2D* collider : colliders) AddShapes(*body.body, *collider, scale);
+    impl_->bodies.emplace(objectId, std::move(body));
+}
+
+void PhysicsWorld2D::Step(float dt) {
+    if (dt <= 0.0f) return;
+    Rebuild();
+    for (auto& [id, body] : impl_->bodies) {
+        auto* object = Handle<SceneObject>(id).Get();
+        if (!object) continue;
+        const Pose2D pose = PoseOf(object->GetTransform());
+        if (!(pose == body.lastPose)) {
+            body.body->SetTransform(pose.position, pose.angle);
+            body.body->SetAwake(true);
+        }
+        auto* rigidbody = Handle<Rigidbody2D>(body.rigidbody).Get();
+        if (rigidbody && !body.kinematic && rigidbody->TakeVelocitySet()) {
+            body.body->SetLinearVelocity(ToB2(rigidbody->Velocity()));
+            body.body->SetAwake(true);
+        }
+    }
+    impl_->world.Step(dt, 8, 3);
+    for (auto& [id, body] : impl_->bodies) {
+        auto* object = Handle<SceneObject>(id).Get();
+        if (!object) continue;
+        auto* rigidbody = Handle<Rigidbody2D>(body.rigidbody).Get();
+        const b2Vec2 now = body.body->GetPosition();
+        if (rigidbody && body.kinematic) {
+            rigidbody->StoreVelocity({(now.x - body.lastPose.position.x) / dt, (now.y - body.lastPose.position.y) / dt});
+        } else if (rigidbody && body.body->GetType() == b2_dynamicBody) {
+            Transform& transform = object->GetTransform();
+            transform.SetPosition({now.x, now.y, transform.Position().z});
+            transform.SetRotation(Quaternion::Euler(0.0f, 0.0f, body.body->GetAngle() / kDegToRad));
+            rigidbody->StoreVelocity(FromB2(body.body->GetLinearVelocity()));
+        }
+        body.lastPose = PoseOf(object->GetTransform());
+    }
+
+    std::vector<ContactPair> pairs;
+    for (b2Contact* contact = impl_->world.GetContactList(); contact; contact = contact->GetNext()) {
+        if (!contact->IsTouching()) continue;
+        const b2Fixture* a = contact->GetFixtureA();
+        const b2Fixture* b = contact->GetFixtureB();
+        ContactPair pair;
+        pair.colliderA = ColliderOf(a);
+        pair.colliderB = ColliderOf(b);
+        auto* colliderA = Handle<Collider2D>(pair.colliderA).Get();
+        auto* colliderB = Handle<Collider2D>(pair.colliderB).Get();
+        if (!colliderA || !colliderB) continue;
+        pair.objectA = colliderA->GetSceneObject().GetInstanceId();
+        pair.objectB = colliderB->GetSceneObject().GetInstanceId();
+        pair.trigger = a->IsSensor() || b->IsSensor();
+        const b2Vec2 relative = a->GetBody()->GetLinearVelocity() - b->GetBody()->GetLinearVelocity();
+        pair.relativeVelocity = {relative.x, relative.y, 0.0f};
+        b2WorldManifold manifold;
+        contact->GetWorldManifold(&manifold);
+        for (int i = 0; i < contact->GetManifold()->pointCount; ++i) {
+            pair.points.push_back({{manifold.points[i].x, manifold.points[i].y, 0.0f},
+                                   {manifold.normal.x, manifold.normal.y, 0.0f},
+                                   manifold.separations[i]});
+        }
+        pairs.push_back(std::move(pair));
+    }
+    contacts_.Collect(std::move(pairs));
+}
+
+namespace {
+
+// The nearest fixture along the ray that the filter lets through.
+class NearestRay : public b2RayCastCallback {
+public:
+    explicit NearestRay(std::function<bool(const Collider2D&)> passes) : passes_(std::move(passes)) {}
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+        auto* collider = Handle<Collider2D>(ColliderOf(fixture)).Get();
+        if (!collider || !passes_(*collider)) return -1.0f;
+        hit = RaycastHit2D{collider, collider->GetSceneObject().GetComponent<Rigidbody2D>(), FromB2(point), FromB2(normal), 0.0f};
+        hitFraction = fraction;
+        return fraction;
+    }
+    std::optional<RaycastHit2D> hit;
+    float hitFraction = 1.0f;
+
+private:
+    std::function<bool(const Collider2D&)> passes_;
+};
+
+// Every fixture whose bounds meet the query's; the caller tests the shapes.
+class BoundsQuery : public b2QueryCallback {
+public:
+    bool ReportFixture(b2Fixture* fixture) override {
+        fixtures.push_back(fixture);
+        return true;
+    }
+    std::vector<b2Fixture*> fixtures;
+};
+
+}  // namespace
+
+std::optional<RaycastHit2D> PhysicsWorld2D::Raycast(const Vector2& origin, const Vector2& direction, float distance,
+                                                    const Filter2D& filter) {
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    if (length <= 0.0f || distance <= 0.0f) return std::nullopt;
+    Rebuild();
+    const float reach = std::min(distance, 1e6f);
+    const b2Vec2 from = ToB2(origin);
+    const b2Vec2 to(origin.x + direction.x / length * reach, origin.y + direction.y / length * reach);
+    NearestRay ray([&](const Collider2D& collider) { return Passes(collider, filter); });
+    impl_->world.RayCast(&ray, from, to);
+    if (ray.hit) ray.hit->distance = ray.hitFraction * reach;
+    return ray.hit;
+}
+
+namespace {
+
+std::vector<Collider2D*> Matching(const std::vector<b2Fixture*>& fixtures, auto&& overlaps, auto&& passes) {
+    std::vector<Collider2D*> found;
+    for (b2Fixture* fixture : fixtures) {
+        auto* collider = Handle<Collider2D>(ColliderOf(fixture)).Get();
+        if (!collider || !passes(*collider) || !overlaps(*fixture)) continue;
+        if (std::find(found.begin(), found.end(), collider) == found.end()) found.push_back(collider);
+    }
+    return found;
+}
+
+// Whether a query shape placed at `where` overlaps any child of the fixture's shape.
+bool ShapeOverlaps(const b2Shape& query, const b2Transform& where, const b2Fixture& fixture) {
+    for (int32 child = 0; child < fixture.GetShape()->GetChildCount(); ++child) {
+        if (b2TestOverlap(&query, 0, fixture.GetShape(), child, where, fixture.GetBody()->GetTransform())) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<Collider2D*> PhysicsWorld2D::OverlapPoint(const Vector2& point, const Filter2D& filter) {
+    Rebuild();
+    BoundsQuery query;
+    b2AABB box;
+    box.lowerBound = b2Vec2(point.x - 0.001f, point.y - 0.001f);
+    box.upperBound = b2Vec2(point.x + 0.001f, point.y + 0.001f);
+    impl_->world.QueryAABB(&query, box);
+    return Matching(
+        query.fixtures, [&](const b2Fixture& fixture) { return fixture.TestPoint(ToB2(point)); },
+        [&](const Collider2D& collider) { return Passes(collider, filter); });
+}
+
+std::vector<Collider2D*> PhysicsWorld2D::OverlapCircle(const Vector2& center, float radius, const Filter2D& filter) {
+    if (!(radius >= 0.0f)) {
+        Log::Error("PhysicsWorld2D: OverlapCircle needs a radius of 0 or more");
+        return {};
+    }
+    Rebuild();
+    b2CircleShape circle;
+    circle.m_radius = radius;
+    const b2Transform where(ToB2(center), b2Rot(0.0f));
+    b2AABB bounds;
+    circle.ComputeAABB(&bounds, where, 0);
+    BoundsQuery query;
+    impl_->world.QueryAABB(&query, bounds);
+    return Matching(
+        query.fixtures, [&](const b2Fixture& fixture) { return ShapeOverlaps(circle, where, fixture); },
+        [&](const Collider2D& collider) { return Passes(collider, filter); });
+}
+
+std::vector<Collider2D*> PhysicsWorld2D::OverlapBox(const Vector2& center, const Vector2& size, float angle, const Filter2D& filter) {
+    if (!(size.x > 0.0f && size.y > 0.0f)) {
+        Log::Error("PhysicsWorld2D: OverlapBox needs a size above 0");
+        return {};
+    }
+    Rebuild();
+    b2PolygonShape box;
+    box.SetAsBox(size.x * 0.5f, size.y * 0.5f);
+    const b2Transform where(ToB2(center), b2Rot(angle * kDegToRad));
+    b2AABB bounds;
+    box.ComputeAABB(&bounds, where, 0);
+    BoundsQuery query;
+    impl_->world.QueryAABB(&query, bounds);
+    return Matching(
+        query.fixtures, [&](const b2Fixture& fixture) { return ShapeOverlaps(box, where, fixture); },
+        [&](const Collider2D& collider) { return Passes(collider, filter); });
+}
+
+}  // namespace engine

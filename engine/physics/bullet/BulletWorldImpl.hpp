@@ -1,0 +1,68 @@
+#pragma once
+
+// Internal to the Bullet side of PhysicsWorld: included by this folder's sources only.
+#include "engine/core/Object.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+// One library body per scene object: a compound of its colliders' shapes.
+struct BulletBody {
+    InstanceId object = kNoInstance;
+    InstanceId rigidbody = kNoInstance;
+    std::vector<InstanceId> colliders;  // by child index of the compound
+    std::vector<bool> triggers;         // their trigger flags, as built
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    btTransform lastPose;  // the pose the world and the transform last agreed on
+    bool trigger = false;
+    bool kinematic = false;
+};
+
+// A joint's library constraint and the objects whose bodies it ties.
+struct JointEntry {
+    std::unique_ptr<btTypedConstraint> constraint;
+    InstanceId objectA = kNoInstance;
+    InstanceId objectB = kNoInstance;
+    float breakForce = 0.0f;
+};
+
+struct PhysicsWorld::Impl {
+    // Declared in the order they must be built; members go in reverse.
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    std::unordered_map<InstanceId, BulletBody> bodies;
+    std::unordered_map<const btCollisionObject*, InstanceId> owners;
+    std::unordered_map<InstanceId, JointEntry> joints;
+    std::vector<InstanceId> loosened;  // joints whose body was rebuilt: to be made again
+
+    void Remove(InstanceId object) {
+        auto found = bodies.find(object);
+        if (found == bodies.end()) return;
+        // Constraints on the body go first: they point at it.
+        for (auto joint = joints.begin(); joint != joints.end();) {
+            if (joint->second.objectA == object || joint->second.objectB == object) {
+                world.removeConstraint(joint->second.constraint.get());
+                loosened.push_back(joint->first);
+                joint = joints.erase(joint);
+            } else {
+                ++joint;
+            }
+        }
+        owners.erase(found->second.body.get());
+        world.removeRigidBody(found->second.body.get());
+        bodies.erase(found);
+    }
+};
+
+}  // namespace engine
