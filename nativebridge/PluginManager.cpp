@@ -35,9 +35,16 @@ bool IsChinese(std::string_view lang) {
     return lang == "ChineseSimplified" || lang == "ChineseTraditional" || lang == "Chinese";
 }
 
-std::string ReplaceDoubleSlashes(std::string path) {
-    for (auto at = path.find("//"); at != std::string::npos; at = path.find("//", at + 1)) path.replace(at, 2, "/");
-    return path;
+// Each "//" becomes "/", left to right without overlap ("///" gives "//").
+std::string ReplaceDoubleSlashes(std::string_view path) {
+    std::string out;
+    out.reserve(path.size());
+    for (std::size_t i = 0; i < path.size();) {
+        const bool pair = path[i] == '/' && i + 1 < path.size() && path[i + 1] == '/';
+        out.push_back(path[i]);
+        i += pair ? 2 : 1;
+    }
+    return out;
 }
 
 std::vector<std::byte> ReadWholeFile(const std::string& path) {
