@@ -1,19 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (only when one is missing), then configures
-# and builds, with warnings as errors. Usage: scripts/setup.sh [--sanitize | --release] [--build-dir DIR]
+# and builds, with warnings as errors. Usage: scripts/setup.sh [--sanitize] [--build-dir DIR]
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir="$root/build"
 sanitize=OFF
-build_type=RelWithDebInfo
+# Fully optimised, as users build it: some warnings only show at -O3.
+build_type=Release
 bench=ON
 while [ $# -gt 0 ]; do
   case "$1" in
     # Benchmarks mean nothing under the sanitizers; that build leaves them out.
     --sanitize) sanitize=ON; build_type=Debug; bench=OFF; build_dir="$root/build-asan" ;;
-    # Fully optimised, as users build it: some warnings only show at -O3.
-    --release) build_type=Release; bench=OFF; build_dir="$root/build-release" ;;
     --build-dir) build_dir="$2"; shift ;;
     *) echo "setup.sh: unknown option $1" >&2; exit 2 ;;
   esac

@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # Sets everything up, builds and runs every test through CTest.
-# Usage: scripts/test.sh [--sanitize | --release]   (those builds live in build-asan/, build-release/)
+# Usage: scripts/test.sh [--sanitize]   (the sanitizer build lives in build-asan/)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir="$root/build"
 [ "${1:-}" = "--sanitize" ] && build_dir="$root/build-asan"
-[ "${1:-}" = "--release" ] && build_dir="$root/build-release"
 "$root/scripts/setup.sh" "$@"
 jobs=${HUB_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # Loopback test servers must never be reached through a proxy.

@@ -35,7 +35,7 @@ std::string RandomBytes(std::mt19937& random, std::size_t size) {
     return bytes;
 }
 
-std::string PackName(int i) { return "p" + std::to_string(i) + ".kbnd"; }
+std::string PackName(int i) { return std::string(1, 'p').append(std::to_string(i)).append(".kbnd"); }
 std::string SharedName(int i) { return "shared" + std::to_string(i) + ".kbnd"; }
 
 int GeneratePacks(const fs::path& dir, int count, int kilobytes) {
