@@ -2,6 +2,7 @@
 // Writes `count` 16 x 16 PNG files, then loads them all through ResManager (default limit, one
 // request each, frames of 1/60 s) and, as the anchor in the same run, reads and decodes the same
 // files into textures in a plain loop; prints frames, seconds, and the ratio of the medians.
+#include "bench/support/Median.hpp"
 #include "assets/ResManager.hpp"
 #include "engine/assets/AssetStore.hpp"
 #include "engine/core/Application.hpp"
@@ -85,10 +86,7 @@ double Plain(const fs::path& content, int count) {
     return Seconds(start);
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using hub::bench::Median;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 //                                          file, in alternating rounds; prints the medians and the ratio
 // audio_bench scene <file.ogg> <out.wav>   plays the file once at volume 0.5 for 90 frames of 1/60 s
 //                                          into a WAV file, to listen to or measure (sox out.wav -n stat)
+#include "bench/support/Median.hpp"
 #include "engine/assets/AssetStore.hpp"
 #include "engine/audio/AudioClip.hpp"
 #include "engine/audio/AudioMixer.hpp"
@@ -94,10 +95,7 @@ int Scene(const char* in, const char* out) {
     return 0;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using hub::bench::Median;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // references, the template writes parsed values. Both build inactive and switch on at the end.
 //
 //   bench_object_copy [Google Benchmark options]   the BM_ figures, then the ratio of the two
+#include "bench/support/Median.hpp"
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/HandleField.hpp"
 #include "engine/core/Log.hpp"
@@ -113,10 +114,7 @@ void BM_InstantiateFromTemplate(benchmark::State& state) {
     RunMaking(state, [](Trees& t) -> engine::SceneObject& { return t.FromTemplate(); });
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using hub::bench::Median;
 
 // Seconds to make `count` trees, each destroyed outside the timing.
 template <class Make>

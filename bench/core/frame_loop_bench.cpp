@@ -3,6 +3,7 @@
 // behaviours; the goal is a frame loop at most 3x that loop.
 //
 //   bench_frame_loop [Google Benchmark options]   the BM_ figures, then the ratio to the bare loop
+#include "bench/support/Median.hpp"
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
@@ -101,10 +102,7 @@ void BM_RoutinesWaitingForNextFrame(benchmark::State& state) {
         static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using hub::bench::Median;
 
 template <class Fn>
 double SecondsFor(int frames, Fn frame) {

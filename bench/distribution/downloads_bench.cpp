@@ -5,6 +5,7 @@
 // The frame loop is unpaced: frames run back to back, so the figures show the cost per file.
 // At 60 frames a second the rule of one new download per frame dominates instead (at least
 // files / 60 seconds).
+#include "bench/support/Median.hpp"
 #include "distribution/AppUpdateAndDownloader.hpp"
 #include "distribution/DownloadSingleFiles.hpp"
 #include "engine/core/Application.hpp"
@@ -35,11 +36,7 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const auto n = values.size();
-    return n == 0 ? 0.0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
+using hub::bench::Median;
 
 struct Run {
     double seconds = 0;

@@ -2,6 +2,7 @@
 // with the update controller, against curl fetching the same two archives and unzip extracting
 // them, in alternating runs of one process; prints the medians, their ratio and the peak memory.
 //   bench_install [megabytes] [runs]
+#include "bench/support/Median.hpp"
 #include "distribution/AppUpdateAndDownloader.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
@@ -33,11 +34,7 @@ constexpr int kVersion = 3;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const auto n = values.size();
-    return n == 0 ? 0.0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
+using hub::bench::Median;
 
 long PeakKiB(int who) {
     rusage usage{};

@@ -7,6 +7,7 @@
 //
 //   geometry_bench [merge|convert|pools|all] [rounds]
 
+#include "bench/support/Median.hpp"
 #include "bench/geometry/AllocationCounter.hpp"
 #include "engine/core/Log.hpp"
 #include "geometry/Net3dBoolExtend.hpp"
@@ -79,10 +80,7 @@ double Seconds(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using hub::bench::Median;
 
 void Merge(int rounds) {
     const std::size_t sizes[] = {1000, 4000, 16000};

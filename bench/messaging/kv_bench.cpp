@@ -2,6 +2,7 @@
 // 10,000 SetValue calls of distinct keys, then 10,000 GetValue calls, through SQLiteExtension::SQLite,
 // against the same statements in the same order through the SQLite C API (each prepared once), in
 // alternating rounds on fresh database files; prints the medians and their ratio.
+#include "bench/support/Median.hpp"
 #include "engine/core/Log.hpp"
 #include "messaging/SQLite.hpp"
 
@@ -117,10 +118,7 @@ double Anchor(const fs::path& file) {
     return Seconds(start);
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using hub::bench::Median;
 
 }  // namespace
 

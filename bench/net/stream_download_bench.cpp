@@ -4,6 +4,7 @@
 // medians of rotating runs and peak memory.
 //
 //   net_stream_download_bench [--size-mb N] [--dir DIR] [--runs N] [--paced-mb N]
+#include "bench/support/Median.hpp"
 #include "distribution/DownloadSingleFiles.hpp"
 #include "distribution/SingleStreamingWebRequest.hpp"
 #include "engine/core/Log.hpp"
@@ -100,11 +101,7 @@ Result DownloadWithCurl(const std::string& url, const fs::path& target) {
     return {Since(start), status == 0};
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const auto n = values.size();
-    return n == 0 ? 0.0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
+using hub::bench::Median;
 
 // The peak resident size (VmHWM) and the current one in KB; ResetPeak() starts a new peak
 // from the current size.

@@ -1,6 +1,7 @@
 // 10,000 raycasts against 1,000 static box colliders through PhysicsWorld::Raycast, and the
 // same rays through a Bullet world holding the same boxes, queried directly (the anchor).
 // Rounds alternate; the figure is the median of the per-round ratios (goal <= 1.2x).
+#include "bench/support/Median.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
 #include "engine/core/SceneObject.hpp"
@@ -71,10 +72,7 @@ double Seconds(auto&& run) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using hub::bench::Median;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // (our world's step, pose sync and contact events delivered) against a Bullet world of the same
 // bodies stepped directly with no events (the anchor). Each round builds both afresh, outside
 // the timing; rounds alternate; the figure is the median of the ratios (goal <= 1.5x).
+#include "bench/support/Median.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
 #include "engine/core/SceneObject.hpp"
@@ -82,10 +83,7 @@ double Seconds(Run&& run) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using hub::bench::Median;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 //  - headless drawing of 2,000 textured sprites sharing one material at 1280x720: ms per frame
 //    through the render system and the GL back-end, against a minimal hand-written GL loop
 //    drawing the same quads in the same run (alternating rounds, medians).
+#include "bench/support/Median.hpp"
 #include "engine/assets/AssetStore.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
@@ -38,10 +39,7 @@ double Seconds(const std::function<void()>& work) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using hub::bench::Median;
 
 engine::Camera& MakeCamera(bool orthographic) {
     auto& object = engine::SceneObject::Create("Camera");

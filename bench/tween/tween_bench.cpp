@@ -3,6 +3,7 @@
 // transforms; the goal is the tweens at most 3x that loop.
 //
 //   bench_tween [Google Benchmark options]   the BM_ figures, then the ratio to the bare loop
+#include "bench/support/Median.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
 #include "engine/core/SceneObject.hpp"
@@ -85,10 +86,7 @@ void BM_BareInterpolation(benchmark::State& state) {
     SetPerTweenCounter(state, count);
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using hub::bench::Median;
 
 template <class Fn>
 double SecondsFor(int frames, Fn frame) {

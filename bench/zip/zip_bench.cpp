@@ -8,6 +8,7 @@
 // Each run is a child process, so wall time and peak memory (ru_maxrss) are measured the same
 // way for both sides. Every run starts after a sync, so no run pays for the last one's writes.
 
+#include "bench/support/Median.hpp"
 #include "distribution/ZipUtility.hpp"
 #include "engine/core/Log.hpp"
 
@@ -131,10 +132,7 @@ RunResult RunChild(const std::vector<std::string>& args) {
     return result;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using hub::bench::Median;
 
 // One timed run, after the disk has caught up with the previous ones.
 RunResult Timed(const std::vector<std::string>& args) {
