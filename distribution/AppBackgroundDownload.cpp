@@ -2,6 +2,7 @@
 
 #include "distribution/FileUpdate.hpp"
 #include "distribution/NativeServices.hpp"
+#include "distribution/ServerPaths.hpp"
 #include "distribution/SubAppInstaller.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
@@ -22,12 +23,6 @@ namespace fs = std::filesystem;
 using engine::Log;
 
 const std::string& Persistent() { return engine::Application::Folders().persistentData; }
-
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-    if (from.empty()) return text;
-    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
-    return text;
-}
 
 // The folder of the data folder an archive kind goes to; prefixes are relative to it.
 std::string Under(std::string_view prefix) {
@@ -70,17 +65,9 @@ bool AppBackgroundDownload::BGDCheckSubAppInstalled(std::string_view app, int do
     return true;
 }
 
-std::string AppBackgroundDownload::EncodeURL(std::string_view path) const {
-    std::string encoded = ReplaceAll(std::string(path), "//", "/");
-    if (_currUrls.slash != "/") encoded = ReplaceAll(encoded, "/", _currUrls.slash);
-    return encoded;
-}
+std::string AppBackgroundDownload::EncodeURL(std::string_view path) const { return EncodeServerPath(path, _currUrls.slash); }
 
-std::string AppBackgroundDownload::GetResRootPath(std::int32_t version) const {
-    const bool android = engine::Application::GetPlatform() == engine::Platform::Android;
-    return std::string(android ? "android/" : "ios/") + (AppConst::DebugMode ? "test/" : "production/") +
-           std::to_string(version) + "/";
-}
+std::string AppBackgroundDownload::GetResRootPath(std::int32_t version) const { return ResRootPath(version); }
 
 void AppBackgroundDownload::ToastServer() {
     const std::string text = "Download From:" + _currUrls.url;

@@ -6,6 +6,7 @@
 #include "distribution/FileUpdate.hpp"
 #include "distribution/NativeServices.hpp"
 #include "distribution/Obfuscator.hpp"
+#include "distribution/ServerPaths.hpp"
 #include "distribution/ServerSettings.hpp"
 #include "distribution/SubAppInstaller.hpp"
 #include "distribution/ZipUtility.hpp"
@@ -34,16 +35,6 @@ using engine::Log;
 const std::string& Persistent() { return engine::Application::Folders().persistentData; }
 
 fs::path PersistentPath(std::string_view name) { return fs::path(Persistent()) / std::string(name); }
-
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-    if (from.empty()) return text;
-    std::size_t at = 0;
-    while ((at = text.find(from, at)) != std::string::npos) {
-        text.replace(at, from.size(), to);
-        at += to.size();
-    }
-    return text;
-}
 
 // Where a shipped file is read from: the package archive on android, the content folder elsewhere.
 std::string ShippedAddress(std::string_view name) {
@@ -100,17 +91,9 @@ bool AppUpdateAndDownloader::IsAppIsInstalled(std::string_view app) const {
            fs::is_directory(PersistentPath(app), error);
 }
 
-std::string AppUpdateAndDownloader::EncodeURL(std::string_view path) const {
-    std::string encoded = ReplaceAll(std::string(path), "//", "/");
-    if (_currUrls.slash != "/") encoded = ReplaceAll(encoded, "/", _currUrls.slash);
-    return encoded;
-}
+std::string AppUpdateAndDownloader::EncodeURL(std::string_view path) const { return EncodeServerPath(path, _currUrls.slash); }
 
-std::string AppUpdateAndDownloader::GetResRootPath(std::int32_t version) const {
-    const bool android = engine::Application::GetPlatform() == engine::Platform::Android;
-    return std::string(android ? "android/" : "ios/") + (AppConst::DebugMode ? "test/" : "production/") +
-           std::to_string(version) + "/";
-}
+std::string AppUpdateAndDownloader::GetResRootPath(std::int32_t version) const { return ResRootPath(version); }
 
 std::string AppUpdateAndDownloader::Query(std::string_view value) const {
     // An opaque hash may hold blanks, "#" or "&"; encoded, it stays one query value.
