@@ -4,6 +4,10 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/BoxCollider2D.hpp"
 #include "engine/physics/CircleCollider2D.hpp"
+#include "engine/physics/DistanceJoint2D.hpp"
+#include "engine/physics/FixedJoint2D.hpp"
+#include "engine/physics/HingeJoint2D.hpp"
+#include "engine/physics/SpringJoint2D.hpp"
 #include "engine/physics/EdgeCollider2D.hpp"
 #include "engine/physics/FixedJoint.hpp"
 #include "engine/physics/HingeJoint.hpp"
@@ -58,6 +62,25 @@ void RegisterOnce() {
     TypeRegistry::Register<Rigidbody2D, Component>("Rigidbody2D")
         .Field("bodyType", &Rigidbody2D::bodyType)
         .Field("gravityScale", &Rigidbody2D::gravityScale);
+    TypeRegistry::Register<Joint2D, Component>("Joint2D")
+        .NoFactory()
+        .Field("autoConfigure", &Joint2D::autoConfigure)
+        .Field("enableCollision", &Joint2D::enableCollision)
+        .Field("breakForce", &Joint2D::breakForce)
+        .Field("breakTorque", &Joint2D::breakTorque);
+    TypeRegistry::Register<DistanceJoint2D, Joint2D>("DistanceJoint2D").Field("distance", &DistanceJoint2D::distance);
+    TypeRegistry::Register<SpringJoint2D, Joint2D>("SpringJoint2D")
+        .Field("distance", &SpringJoint2D::distance)
+        .Field("frequency", &SpringJoint2D::frequency)
+        .Field("dampingRatio", &SpringJoint2D::dampingRatio);
+    TypeRegistry::Register<HingeJoint2D, Joint2D>("HingeJoint2D")
+        .Field("useMotor", &HingeJoint2D::useMotor)
+        .Field("motorSpeed", &HingeJoint2D::motorSpeed)
+        .Field("maxMotorTorque", &HingeJoint2D::maxMotorTorque)
+        .Field("useLimits", &HingeJoint2D::useLimits)
+        .Field("lowerAngle", &HingeJoint2D::lowerAngle)
+        .Field("upperAngle", &HingeJoint2D::upperAngle);
+    TypeRegistry::Register<FixedJoint2D, Joint2D>("FixedJoint2D");
 }
 
 [[maybe_unused]] const bool kRegisteredAtStart = (RegisterPhysicsTypes(), true);

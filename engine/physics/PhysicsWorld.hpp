@@ -7,8 +7,10 @@
 #include "engine/math/Vector3.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -92,7 +94,8 @@ private:
     void DeliverEvents();
     void RebuildBody(InstanceId object);
     std::vector<InstanceId> BodyObjects() const;
-    std::vector<RaycastHit> Cast(const RayQuery& query, bool nearestOnly);
+    // Hands each hit to `take`, nearest first.
+    void Cast(const RayQuery& query, bool nearestOnly, const std::function<void(const RaycastHit&)>& take);
 
     std::unique_ptr<Impl> impl_;
     std::vector<InstanceId> changed_;
@@ -103,7 +106,8 @@ private:
     };
     std::vector<BrokenJoint> brokenJoints_;  // delivered with the contacts
     std::vector<std::uint32_t> layerMasks_;  // per layer: the layers it collides with
-    std::vector<ContactPair> TouchingPairs();
+    std::span<const ContactPair> TouchingPairs();
+    std::vector<ContactPair> pairBuffer_;
     struct ShapeQuery;
     std::vector<Collider*> Overlap(const ShapeQuery& query);
     std::optional<RaycastHit> Sweep(const RayQuery& query, const ShapeQuery& shape);

@@ -13,6 +13,7 @@
 namespace engine {
 
 class Collider2D;
+class Joint2D;
 class Rigidbody2D;
 class SceneObject;
 
@@ -48,15 +49,32 @@ public:
     // The nearest collider along the ray (distance unlimited by default).
     std::optional<RaycastHit2D> Raycast(const Vector2& origin, const Vector2& direction, float distance = 1e30f,
                                         const Filter2D& filter = {});
+    // Every collider along the ray, nearest first.
+    std::vector<RaycastHit2D> RaycastAll(const Vector2& origin, const Vector2& direction, float distance = 1e30f,
+                                         const Filter2D& filter = {});
+    // The overlaps answer every collider touched.
     std::vector<Collider2D*> OverlapPoint(const Vector2& point, const Filter2D& filter = {});
     std::vector<Collider2D*> OverlapCircle(const Vector2& center, float radius, const Filter2D& filter = {});
     // A box of full `size`, turned by `angle` degrees.
     std::vector<Collider2D*> OverlapBox(const Vector2& center, const Vector2& size, float angle, const Filter2D& filter = {});
+    std::vector<Collider2D*> OverlapPointAll(const Vector2& point, const Filter2D& filter = {}) { return OverlapPoint(point, filter); }
+    std::vector<Collider2D*> OverlapCircleAll(const Vector2& center, float radius, const Filter2D& filter = {}) {
+        return OverlapCircle(center, radius, filter);
+    }
+    std::vector<Collider2D*> OverlapBoxAll(const Vector2& center, const Vector2& size, float angle, const Filter2D& filter = {}) {
+        return OverlapBox(center, size, angle, filter);
+    }
+
+    // Whether contacts between layers a and b are ignored (both ways); no pair is by default.
+    // Queries go by their own layer mask, not by this matrix.
+    void IgnoreLayerCollision(int a, int b, bool ignore = true);
+    bool GetIgnoreLayerCollision(int a, int b) const;
 
     ContactEvents& Contacts() { return contacts_; }
 
     // Internal: the components' side.
     void MarkChanged(SceneObject& object);
+    void MarkJointChanged(InstanceId joint);
     void Step(float dt);
 
     struct Impl;
@@ -65,10 +83,21 @@ private:
     PhysicsWorld2D();
     void Rebuild();
     void RebuildBody(InstanceId object);
+    void RebuildJoint(InstanceId joint);
+    void BreakJoints(float dt);
+    void ApplyLayerMatrix();
+    void DeliverEvents();
     bool Passes(const Collider2D& collider, const Filter2D& filter) const;
 
     std::unique_ptr<Impl> impl_;
     std::vector<InstanceId> changed_;
+    std::vector<InstanceId> changedJoints_;
+    struct BrokenJoint {
+        InstanceId object;
+        InstanceId joint;
+    };
+    std::vector<BrokenJoint> brokenJoints_;  // delivered with the contacts
+    std::vector<std::uint32_t> layerMasks_;  // per layer: the layers it makes contacts with
     ContactEvents contacts_{"2D"};
     HookSlot stepHook_;
     HookSlot contactsHook_;

@@ -7,15 +7,21 @@
 #include "engine/core/Transform.hpp"
 #include "engine/math/Quaternion.hpp"
 #include "engine/physics/BoxCollider2D.hpp"
+#include "engine/core/Player.hpp"
 #include "engine/physics/CircleCollider2D.hpp"
+#include "engine/physics/DistanceJoint2D.hpp"
 #include "engine/physics/EdgeCollider2D.hpp"
+#include "engine/physics/FixedJoint2D.hpp"
+#include "engine/physics/HingeJoint2D.hpp"
 #include "engine/physics/PolygonCollider2D.hpp"
 #include "engine/physics/Rigidbody2D.hpp"
+#include "engine/physics/SpringJoint2D.hpp"
 
 #include <box2d/box2d.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cfloat>
 #include <functional>
 #include <unordered_map>
 
@@ -50,7 +56,34 @@ struct Body2D {
     InstanceId rigidbody = kNoInstance;
     std::unique_ptr<b2Body, BodyDeleter> body{nullptr, BodyDeleter{nullptr}};
     Pose2D lastPose;
+    Vector2 scale{1.0f, 1.0f};  // the object's, as built: anchors are scaled like shapes
+    int layer = 0;
     bool kinematic = false;
+};
+
+// A library joint (owned by the world) and the objects whose bodies it ties.
+struct Joint2DEntry {
+    b2Joint* joint = nullptr;
+    InstanceId object = kNoInstance;     // the joint's own object
+    InstanceId connected = kNoInstance;  // the connected body's object, or none for the world
+    float breakForce = 0.0f;
+    float breakTorque = 0.0f;
+};
+
+// Contacts between layers the matrix keeps apart are never made.
+class LayerFilter : public b2ContactFilter {
+public:
+    explicit LayerFilter(const std::vector<std::uint32_t>& masks) : masks_(masks) {}
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        if (!b2ContactFilter::ShouldCollide(a, b)) return false;
+        const auto* bodyA = reinterpret_cast<const Body2D*>(a->GetBody()->GetUserData().pointer);
+        const auto* bodyB = reinterpret_cast<const Body2D*>(b->GetBody()->GetUserData().pointer);
+        if (!bodyA || !bodyB) return true;
+        return (masks_[static_cast<std::size_t>(bodyA->layer)] & (1u << bodyB->layer)) != 0;
+    }
+
+private:
+    const std::vector<std::uint32_t>& masks_;
 };
 
 InstanceId ColliderOf(const b2Fixture* fixture) {
@@ -61,14 +94,43 @@ InstanceId ColliderOf(const b2Fixture* fixture) {
 }  // namespace
 
 struct PhysicsWorld2D::Impl {
+    explicit Impl(const std::vector<std::uint32_t>& masks) : filter(masks) {
+        world.SetContactFilter(&filter);
+        b2BodyDef def;
+        ground = world.CreateBody(&def);
+    }
+    LayerFilter filter;
     b2World world{b2Vec2(0.0f, -9.81f)};
+    b2Body* ground = nullptr;  // what a joint without a connected body holds on to
     std::unordered_map<InstanceId, Body2D> bodies;
+    std::unordered_map<InstanceId, Joint2DEntry> joints;
+    std::vector<InstanceId> loosened;  // joints whose body was rebuilt: to be made again
+
+    void RemoveBody(InstanceId object) {
+        auto found = bodies.find(object);
+        if (found == bodies.end()) return;
+        // Joints on the body go first: the library would free them with it.
+        for (auto joint = joints.begin(); joint != joints.end();) {
+            if (joint->second.object == object || joint->second.connected == object) {
+                world.DestroyJoint(joint->second.joint);
+                loosened.push_back(joint->first);
+                joint = joints.erase(joint);
+            } else {
+                ++joint;
+            }
+        }
+        bodies.erase(found);
+    }
 };
 
-PhysicsWorld2D::PhysicsWorld2D() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld2D::PhysicsWorld2D() : layerMasks_(32, 0xFFFFFFFFu) { impl_ = std::make_unique<Impl>(layerMasks_); }
 
-// The bodies go before the world they belong to.
-PhysicsWorld2D::~PhysicsWorld2D() { impl_->bodies.clear(); }
+// Joints, then bodies, before the world they belong to.
+PhysicsWorld2D::~PhysicsWorld2D() {
+    for (auto& [id, entry] : impl_->joints) impl_->world.DestroyJoint(entry.joint);
+    impl_->joints.clear();
+    impl_->bodies.clear();
+}
 
 Vector2 PhysicsWorld2D::Gravity() const { return FromB2(impl_->world.GetGravity()); }
 
@@ -78,6 +140,21 @@ void PhysicsWorld2D::Rebuild() {
     std::vector<InstanceId> changed;
     changed.swap(changed_);
     for (InstanceId id : changed) RebuildBody(id);
+    // Joints after bodies: they tie the bodies just made.
+    changedJoints_.insert(changedJoints_.end(), impl_->loosened.begin(), impl_->loosened.end());
+    impl_->loosened.clear();
+    std::vector<InstanceId> joints;
+    joints.swap(changedJoints_);
+    std::sort(joints.begin(), joints.end());
+    joints.erase(std::unique(joints.begin(), joints.end()), joints.end());
+    for (InstanceId id : joints) RebuildJoint(id);
+}
+
+void PhysicsWorld2D::ApplyLayerMatrix() {
+    // Existing contacts are looked at again by the filter at the next step.
+    for (auto& [id, body] : impl_->bodies) {
+        for (b2Fixture* fixture = body.body->GetFixtureList(); fixture; fixture = fixture->GetNext()) fixture->Refilter();
+    }
 }
 
 namespace {
@@ -150,7 +227,7 @@ void AddShapes(b2Body& body, const Collider2D& collider, const Vector3& scale) {
 }  // namespace
 
 void PhysicsWorld2D::RebuildBody(InstanceId objectId) {
-    impl_->bodies.erase(objectId);
+    impl_->RemoveBody(objectId);
     auto* object = Handle<SceneObject>(objectId).Get();
     if (!object || !object->ActiveInHierarchy()) return;
     const auto colliders = object->GetComponents<Collider2D>();
@@ -170,9 +247,148 @@ void PhysicsWorld2D::RebuildBody(InstanceId objectId) {
     body.kinematic = type == BodyType2D::Kinematic;
     body.body = std::unique_ptr<b2Body, BodyDeleter>(impl_->world.CreateBody(&def), BodyDeleter{&impl_->world});
     body.lastPose = pose;
+    body.layer = std::clamp(object->Layer(), 0, 31);
     const Vector3 scale = object->GetTransform().LossyScale();
-    for (const Collider2D* collider : colliders) AddShapes(*body.body, *collider, scale);
-    impl_->bodies.emplace(objectId, std::move(body));
+    body.scale = {std::fabs(scale.x), std::fabs(scale.y)};
+    auto placed = impl_->bodies.emplace(objectId, std::move(body)).first;
+    // The layer filter reads the entry through the library body (map nodes stay put); set
+    // before the fixtures, which are filtered as they come.
+    placed->second.body->GetUserData().pointer = reinterpret_cast<uintptr_t>(&placed->second);
+    for (const Collider2D* collider : colliders) AddShapes(*placed->second.body, *collider, scale);
+}
+
+namespace {
+
+b2Vec2 Scale(const Vector2& v, const Vector2& s) { return {v.x * s.x, v.y * s.y}; }
+Vector2 Unscale(const b2Vec2& v, const Vector2& s) { return {s.x != 0.0f ? v.x / s.x : v.x, s.y != 0.0f ? v.y / s.y : v.y}; }
+
+// The library's definition of the joint between `a` (the connected body or the ground) and
+// `b` (the joint's object), with `localA` and `localB` the anchors in each body's frame.
+b2Joint* MakeJoint(b2World& world, Joint2D& joint, b2Body& a, b2Body& b, const b2Vec2& localA, const b2Vec2& localB) {
+    const float span = b2Distance(a.GetWorldPoint(localA), b.GetWorldPoint(localB));
+    const auto distanceDef = [&](float length) {
+        b2DistanceJointDef def;
+        def.bodyA = &a;
+        def.bodyB = &b;
+        def.localAnchorA = localA;
+        def.localAnchorB = localB;
+        def.collideConnected = joint.enableCollision;
+        def.length = std::max(length, b2_linearSlop);
+        def.minLength = def.length;
+        def.maxLength = def.length;
+        return def;
+    };
+    switch (joint.Kind()) {
+        case JointKind2D::Distance: {
+            auto& rod = static_cast<DistanceJoint2D&>(joint);
+            if (joint.autoConfigure) rod.distance = span;
+            const b2DistanceJointDef def = distanceDef(rod.distance);
+            return world.CreateJoint(&def);
+        }
+        case JointKind2D::Spring: {
+            auto& spring = static_cast<SpringJoint2D&>(joint);
+            if (joint.autoConfigure) spring.distance = span;
+            b2DistanceJointDef def = distanceDef(spring.distance);
+            if (spring.frequency > 0.0f) {
+                // Free between the ends of its range: the spring alone pulls it to length.
+                def.minLength = 0.0f;
+                def.maxLength = FLT_MAX;
+                b2LinearStiffness(def.stiffness, def.damping, spring.frequency, std::max(spring.dampingRatio, 0.0f), &a, &b);
+            }
+            return world.CreateJoint(&def);
+        }
+        case JointKind2D::Hinge: {
+            const auto& hinge = static_cast<const HingeJoint2D&>(joint);
+            b2RevoluteJointDef def;
+            def.bodyA = &a;
+            def.bodyB = &b;
+            def.localAnchorA = localA;
+            def.localAnchorB = localB;
+            def.referenceAngle = b.GetAngle() - a.GetAngle();
+            def.collideConnected = joint.enableCollision;
+            def.enableLimit = hinge.useLimits;
+            def.lowerAngle = std::min(hinge.lowerAngle, hinge.upperAngle) * kDegToRad;
+            def.upperAngle = std::max(hinge.lowerAngle, hinge.upperAngle) * kDegToRad;
+            def.enableMotor = hinge.useMotor;
+            def.motorSpeed = hinge.motorSpeed * kDegToRad;
+            def.maxMotorTorque = std::max(hinge.maxMotorTorque, 0.0f);
+            return world.CreateJoint(&def);
+        }
+        case JointKind2D::Fixed: {
+            b2WeldJointDef def;
+            def.bodyA = &a;
+            def.bodyB = &b;
+            def.localAnchorA = localA;
+            def.localAnchorB = localB;
+            def.referenceAngle = b.GetAngle() - a.GetAngle();
+            def.collideConnected = joint.enableCollision;
+            return world.CreateJoint(&def);
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void PhysicsWorld2D::RebuildJoint(InstanceId jointId) {
+    if (auto found = impl_->joints.find(jointId); found != impl_->joints.end()) {
+        impl_->world.DestroyJoint(found->second.joint);
+        impl_->joints.erase(found);
+    }
+    auto* joint = Handle<Joint2D>(jointId).Get();
+    if (!joint || !joint->GetSceneObject().ActiveInHierarchy()) return;
+    const InstanceId objectId = joint->GetSceneObject().GetInstanceId();
+    auto own = impl_->bodies.find(objectId);
+    if (own == impl_->bodies.end()) {
+        Log::Error(joint->GetSceneObject().Name() + ": a 2D joint needs a 2D collider on its object");
+        return;
+    }
+    Joint2DEntry entry;
+    entry.object = objectId;
+    b2Body* a = impl_->ground;
+    Vector2 connectedScale{1.0f, 1.0f};
+    if (auto* connected = joint->ConnectedBody().Get()) {
+        entry.connected = connected->GetSceneObject().GetInstanceId();
+        auto other = impl_->bodies.find(entry.connected);
+        if (other == impl_->bodies.end() || entry.connected == objectId) {
+            Log::Error(joint->GetSceneObject().Name() + ": a 2D joint's connected body needs a 2D collider of another object");
+            return;
+        }
+        a = other->second.body.get();
+        connectedScale = other->second.scale;
+    }
+    b2Body& b = *own->second.body;
+    const b2Vec2 localB = Scale(joint->anchor, own->second.scale);
+    b2Vec2 localA = Scale(joint->connectedAnchor, connectedScale);
+    const bool pinned = joint->Kind() == JointKind2D::Hinge || joint->Kind() == JointKind2D::Fixed;
+    if (joint->autoConfigure && pinned) {
+        // The connected anchor is where this one stands now: the joint starts at rest.
+        localA = a->GetLocalPoint(b.GetWorldPoint(localB));
+        joint->connectedAnchor = Unscale(localA, connectedScale);
+    }
+    entry.joint = MakeJoint(impl_->world, *joint, *a, b, localA, localB);
+    entry.breakForce = joint->breakForce;
+    entry.breakTorque = joint->breakTorque;
+    b.SetAwake(true);
+    impl_->joints.emplace(jointId, entry);
+}
+
+void PhysicsWorld2D::BreakJoints(float dt) {
+    const float inverse = 1.0f / dt;
+    for (auto entry = impl_->joints.begin(); entry != impl_->joints.end();) {
+        b2Joint& joint = *entry->second.joint;
+        const bool breaks = joint.GetReactionForce(inverse).Length() > entry->second.breakForce ||
+                            std::fabs(joint.GetReactionTorque(inverse)) > entry->second.breakTorque;
+        if (!breaks) {
+            ++entry;
+            continue;
+        }
+        impl_->world.DestroyJoint(&joint);
+        brokenJoints_.push_back({entry->second.object, entry->first});
+        // Gone for good; its component with it, at the end of the frame (after the message).
+        if (auto* component = Handle<Joint2D>(entry->first).Get()) Player::Current().Destroy(*component);
+        entry = impl_->joints.erase(entry);
+    }
 }
 
 void PhysicsWorld2D::Step(float dt) {
@@ -193,6 +409,7 @@ void PhysicsWorld2D::Step(float dt) {
         }
     }
     impl_->world.Step(dt, 8, 3);
+    BreakJoints(dt);
     for (auto& [id, body] : impl_->bodies) {
         auto* object = Handle<SceneObject>(id).Get();
         if (!object) continue;
@@ -234,7 +451,7 @@ void PhysicsWorld2D::Step(float dt) {
         }
         pairs.push_back(std::move(pair));
     }
-    contacts_.Collect(std::move(pairs));
+    contacts_.Collect(pairs);
 }
 
 namespace {
@@ -252,6 +469,25 @@ public:
     }
     std::optional<RaycastHit2D> hit;
     float hitFraction = 1.0f;
+
+private:
+    std::function<bool(const Collider2D&)> passes_;
+};
+
+// Every collider along the ray that the filter lets through, at its nearest fixture.
+class EveryRay : public b2RayCastCallback {
+public:
+    explicit EveryRay(std::function<bool(const Collider2D&)> passes) : passes_(std::move(passes)) {}
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+        auto* collider = Handle<Collider2D>(ColliderOf(fixture)).Get();
+        if (!collider || !passes_(*collider)) return -1.0f;
+        auto same = std::find_if(hits.begin(), hits.end(), [&](const auto& hit) { return hit.first.collider == collider; });
+        const RaycastHit2D hit{collider, collider->GetSceneObject().GetComponent<Rigidbody2D>(), FromB2(point), FromB2(normal), 0.0f};
+        if (same == hits.end()) hits.emplace_back(hit, fraction);
+        else if (fraction < same->second) *same = {hit, fraction};
+        return 1.0f;  // the whole ray
+    }
+    std::vector<std::pair<RaycastHit2D, float>> hits;
 
 private:
     std::function<bool(const Collider2D&)> passes_;
@@ -281,6 +517,25 @@ std::optional<RaycastHit2D> PhysicsWorld2D::Raycast(const Vector2& origin, const
     impl_->world.RayCast(&ray, from, to);
     if (ray.hit) ray.hit->distance = ray.hitFraction * reach;
     return ray.hit;
+}
+
+std::vector<RaycastHit2D> PhysicsWorld2D::RaycastAll(const Vector2& origin, const Vector2& direction, float distance,
+                                                     const Filter2D& filter) {
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    if (length <= 0.0f || distance <= 0.0f) return {};
+    Rebuild();
+    const float reach = std::min(distance, 1e6f);
+    const b2Vec2 to(origin.x + direction.x / length * reach, origin.y + direction.y / length * reach);
+    EveryRay ray([&](const Collider2D& collider) { return Passes(collider, filter); });
+    impl_->world.RayCast(&ray, ToB2(origin), to);
+    std::sort(ray.hits.begin(), ray.hits.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::vector<RaycastHit2D> hits;
+    hits.reserve(ray.hits.size());
+    for (auto& [hit, fraction] : ray.hits) {
+        hit.distance = fraction * reach;
+        hits.push_back(hit);
+    }
+    return hits;
 }
 
 namespace {

@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <span>
 #include <unordered_map>
 
 namespace engine {
@@ -90,6 +92,7 @@ std::vector<InstanceId> PhysicsWorld::BodyObjects() const {
 }
 
 void PhysicsWorld::Rebuild() {
+    if (changed_.empty() && changedJoints_.empty() && impl_->loosened.empty()) return;
     std::vector<InstanceId> changed;
     changed.swap(changed_);
     for (InstanceId id : changed) RebuildBody(id);
@@ -109,6 +112,7 @@ void PhysicsWorld::RebuildBody(InstanceId objectId) {
     if (!object || !object->ActiveInHierarchy()) return;
     BulletBody body;
     body.object = objectId;
+    body.sceneObject = object;
     body.compound = std::make_unique<btCompoundShape>();
     const Vector3 scale = object->GetTransform().LossyScale();
     float friction = 0.0f;
@@ -120,6 +124,7 @@ void PhysicsWorld::RebuildBody(InstanceId objectId) {
         body.compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(c.x * scale.x, c.y * scale.y, c.z * scale.z)),
                                      body.shapes.back().get());
         body.colliders.push_back(collider->GetInstanceId());
+        body.colliderComponents.push_back(collider);
         body.triggers.push_back(collider->isTrigger);
         body.trigger = body.trigger && collider->isTrigger;
         friction = std::max(friction, collider->material.friction);
@@ -142,6 +147,7 @@ void PhysicsWorld::RebuildBody(InstanceId objectId) {
     if (body.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (rigidbody) {
         body.rigidbody = rigidbody->GetInstanceId();
+        body.rigidbodyComponent = rigidbody;
         body.kinematic = rigidbody->isKinematic;
         body.body->setDamping(std::clamp(rigidbody->drag, 0.0f, 1.0f), std::clamp(rigidbody->angularDrag, 0.0f, 1.0f));
         const int c = rigidbody->constraints;
@@ -172,10 +178,10 @@ void PhysicsWorld::RebuildBody(InstanceId objectId) {
 void PhysicsWorld::Step(float dt) {
     if (dt <= 0.0f) return;
     Rebuild();
+    // No script runs from here to the end of the step: the bodies' pointers hold throughout.
     for (auto& [id, body] : impl_->bodies) {
-        auto* object = Handle<SceneObject>(id).Get();
-        if (!object) continue;
-        auto* rigidbody = Handle<Rigidbody>(body.rigidbody).Get();
+        SceneObject* object = body.sceneObject;
+        Rigidbody* rigidbody = body.rigidbodyComponent;
         Rigidbody::Pending pending = rigidbody ? rigidbody->TakePending() : Rigidbody::Pending{};
         if (pending.moveTo) object->GetTransform().SetPosition(*pending.moveTo);
         if (pending.turnTo) object->GetTransform().SetRotation(*pending.turnTo);
@@ -205,9 +211,8 @@ void PhysicsWorld::Step(float dt) {
     impl_->world.stepSimulation(dt, 0, dt);
     BreakJoints(dt);
     for (auto& [id, body] : impl_->bodies) {
-        auto* object = Handle<SceneObject>(id).Get();
-        if (!object) continue;
-        auto* rigidbody = Handle<Rigidbody>(body.rigidbody).Get();
+        SceneObject* object = body.sceneObject;
+        Rigidbody* rigidbody = body.rigidbodyComponent;
         const btTransform& now = body.body->getWorldTransform();
         if (rigidbody && body.kinematic) {
             // Scripts read the velocity a kinematic move implies.
@@ -223,8 +228,10 @@ void PhysicsWorld::Step(float dt) {
     contacts_.Collect(TouchingPairs());
 }
 
-std::vector<ContactPair> PhysicsWorld::TouchingPairs() {
-    std::vector<ContactPair> pairs;
+std::span<const ContactPair> PhysicsWorld::TouchingPairs() {
+    // The buffer's pairs (and their point lists) are reused from step to step.
+    std::size_t count = 0;
+    auto& pairs = pairBuffer_;
     btDispatcher& dispatcher = *impl_->world.getDispatcher();
     for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
         const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(m);
@@ -236,7 +243,7 @@ std::vector<ContactPair> PhysicsWorld::TouchingPairs() {
         const btVector3 relative = a.body->getLinearVelocity() - b.body->getLinearVelocity();
         const bool resting = !a.body->isActive() && !b.body->isActive();
         // Points of one manifold gather by the pair of compound children they touch.
-        const std::size_t first = pairs.size();
+        const std::size_t first = count;
         for (int p = 0; p < manifold.getNumContacts(); ++p) {
             const btManifoldPoint& point = manifold.getContactPoint(p);
             // The manifold keeps points a little apart too; only touching ones count.
@@ -245,14 +252,16 @@ std::vector<ContactPair> PhysicsWorld::TouchingPairs() {
             const auto childB = static_cast<std::size_t>(std::max(point.m_index1, 0));
             if (childA >= a.colliders.size() || childB >= b.colliders.size()) continue;
             const ContactPoint contact{FromBt(point.getPositionWorldOnB()), FromBt(point.m_normalWorldOnB), point.getDistance()};
-            auto same = std::find_if(pairs.begin() + static_cast<std::ptrdiff_t>(first), pairs.end(), [&](const ContactPair& pair) {
+            const auto end = pairs.begin() + static_cast<std::ptrdiff_t>(count);
+            auto same = std::find_if(pairs.begin() + static_cast<std::ptrdiff_t>(first), end, [&](const ContactPair& pair) {
                 return pair.colliderA == a.colliders[childA] && pair.colliderB == b.colliders[childB];
             });
-            if (same != pairs.end()) {
+            if (same != end) {
                 same->points.push_back(contact);
                 continue;
             }
-            ContactPair pair;
+            if (count == pairs.size()) pairs.emplace_back();
+            ContactPair& pair = pairs[count++];
             pair.colliderA = a.colliders[childA];
             pair.colliderB = b.colliders[childB];
             pair.objectA = a.object;
@@ -260,20 +269,23 @@ std::vector<ContactPair> PhysicsWorld::TouchingPairs() {
             pair.trigger = a.triggers[childA] || b.triggers[childB];
             pair.relativeVelocity = FromBt(relative);
             pair.resting = resting;
-            pair.points.push_back(contact);
-            pairs.push_back(std::move(pair));
+            pair.points.assign(1, contact);
         }
     }
-    return pairs;
+    return {pairs.data(), count};
 }
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const RayQuery& query) {
-    auto hits = Cast(query, true);
-    if (hits.empty()) return std::nullopt;
-    return hits.front();
+    std::optional<RaycastHit> nearest;
+    Cast(query, true, [&](const RaycastHit& hit) { nearest = hit; });
+    return nearest;
 }
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(const RayQuery& query) { return Cast(query, false); }
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const RayQuery& query) {
+    std::vector<RaycastHit> hits;
+    Cast(query, false, [&](const RaycastHit& hit) { hits.push_back(hit); });
+    return hits;
+}
 
 namespace {
 
@@ -285,8 +297,15 @@ struct HitCollector : btCollisionWorld::RayResultCallback {
         btScalar fraction;
         btVector3 normal;
     };
-    std::vector<Raw> raws;
+    std::vector<Raw> raws;  // every hit, or
+    Raw nearest{};          // only the nearest (no list to allocate per query)
     bool includeTriggers = true;
+    bool nearestOnly = false;
+
+    std::span<const Raw> Hits() const {
+        if (!nearestOnly) return raws;
+        return nearest.object ? std::span<const Raw>(&nearest, 1) : std::span<const Raw>();
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!RayResultCallback::needsCollision(proxy)) return false;
@@ -298,18 +317,23 @@ struct HitCollector : btCollisionWorld::RayResultCallback {
         btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
                                               : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0;
-        raws.push_back({object, child, result.m_hitFraction, normal});
         m_collisionObject = object;
-        return m_closestHitFraction;  // keep collecting: the whole ray
+        if (!nearestOnly) {
+            raws.push_back({object, child, result.m_hitFraction, normal});
+            return m_closestHitFraction;  // keep collecting: the whole ray
+        }
+        // Only the nearest: the ray is cut short at each closer hit, so farther bodies are skipped.
+        if (!nearest.object || result.m_hitFraction < nearest.fraction) nearest = {object, child, result.m_hitFraction, normal};
+        m_closestHitFraction = nearest.fraction;
+        return m_closestHitFraction;
     }
 };
 
 }  // namespace
 
-std::vector<RaycastHit> PhysicsWorld::Cast(const RayQuery& query, bool nearestOnly) {
-    std::vector<RaycastHit> hits;
+void PhysicsWorld::Cast(const RayQuery& query, bool nearestOnly, const std::function<void(const RaycastHit&)>& take) {
     const float length = query.direction.Magnitude();
-    if (length <= 0.0f || query.maxDistance <= 0.0f) return hits;
+    if (length <= 0.0f || query.maxDistance <= 0.0f) return;
     Rebuild();
     const Vector3 direction = query.direction * (1.0f / length);
     const float reach = std::min(query.maxDistance, 1e7f);  // the library wants a finite segment
@@ -319,23 +343,24 @@ std::vector<RaycastHit> PhysicsWorld::Cast(const RayQuery& query, bool nearestOn
     collector.m_collisionFilterGroup = -1;
     collector.m_collisionFilterMask = static_cast<int>(query.layerMask);
     collector.includeTriggers = query.includeTriggers;
+    collector.nearestOnly = nearestOnly;
     impl_->world.rayTest(from, to, collector);
     std::sort(collector.raws.begin(), collector.raws.end(), [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
-    for (const auto& raw : collector.raws) {
+    for (const auto& raw : collector.Hits()) {
         const BulletBody& body = *static_cast<const BulletBody*>(raw.object->getUserPointer());
         const std::size_t child = static_cast<std::size_t>(std::max(raw.child, 0));
-        auto* collider = Handle<Collider>(child < body.colliders.size() ? body.colliders[child] : kNoInstance).Get();
+        // Rebuilt above, so the body's pointers hold.
+        Collider* collider = child < body.colliderComponents.size() ? body.colliderComponents[child] : nullptr;
         if (!collider) continue;
         RaycastHit hit;
         hit.collider = collider;
-        hit.rigidbody = Handle<Rigidbody>(body.rigidbody).Get();
+        hit.rigidbody = body.rigidbodyComponent;
         hit.distance = raw.fraction * reach;
         hit.point = query.origin + direction * hit.distance;
         hit.normal = FromBt(raw.normal.normalized());
-        hits.push_back(hit);
+        take(hit);
         if (nearestOnly) break;
     }
-    return hits;
 }
 
 struct PhysicsWorld::ShapeQuery {
@@ -432,11 +457,11 @@ std::optional<RaycastHit> PhysicsWorld::Sweep(const RayQuery& query, const Shape
     if (!collector.object) return std::nullopt;
     const BulletBody& body = *static_cast<const BulletBody*>(collector.object->getUserPointer());
     const auto index = static_cast<std::size_t>(std::max(collector.child, 0));
-    auto* collider = Handle<Collider>(index < body.colliders.size() ? body.colliders[index] : kNoInstance).Get();
+    Collider* collider = index < body.colliderComponents.size() ? body.colliderComponents[index] : nullptr;
     if (!collider) return std::nullopt;
     RaycastHit hit;
     hit.collider = collider;
-    hit.rigidbody = Handle<Rigidbody>(body.rigidbody).Get();
+    hit.rigidbody = body.rigidbodyComponent;
     hit.distance = collector.m_closestHitFraction * reach;
     hit.point = FromBt(collector.point);
     hit.normal = FromBt(collector.normal.normalized());
@@ -478,7 +503,7 @@ std::vector<Collider*> PhysicsWorld::Overlap(const ShapeQuery& query) {
     for (const auto& [object, child] : collector.found) {
         const BulletBody& body = *static_cast<const BulletBody*>(object->getUserPointer());
         const auto index = static_cast<std::size_t>(std::max(child, 0));
-        auto* collider = Handle<Collider>(index < body.colliders.size() ? body.colliders[index] : kNoInstance).Get();
+        Collider* collider = index < body.colliderComponents.size() ? body.colliderComponents[index] : nullptr;
         if (collider && std::find(colliders.begin(), colliders.end(), collider) == colliders.end()) colliders.push_back(collider);
     }
     return colliders;

@@ -13,10 +13,15 @@
 namespace engine {
 
 // One library body per scene object: a compound of its colliders' shapes.
+// The pointers are valid after a rebuild: destroying any of them marks the object, and the
+// world rebuilds the marked objects before it steps or answers a query.
 struct BulletBody {
     InstanceId object = kNoInstance;
     InstanceId rigidbody = kNoInstance;
+    SceneObject* sceneObject = nullptr;
+    Rigidbody* rigidbodyComponent = nullptr;
     std::vector<InstanceId> colliders;  // by child index of the compound
+    std::vector<Collider*> colliderComponents;
     std::vector<bool> triggers;         // their trigger flags, as built
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::unique_ptr<btCompoundShape> compound;

@@ -1,0 +1,1 @@
+#include "engine/physics/DistanceJoint2D.hpp"

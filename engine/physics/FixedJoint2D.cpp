@@ -1,0 +1,1 @@
+#include "engine/physics/FixedJoint2D.hpp"

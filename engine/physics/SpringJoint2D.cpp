@@ -1,0 +1,1 @@
+#include "engine/physics/SpringJoint2D.hpp"
