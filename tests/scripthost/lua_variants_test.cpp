@@ -8,6 +8,9 @@
 #include "engine/render/MeshFilter.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/RenderSystem.hpp"
+#include "engine/physics/BoxCollider2D.hpp"
+#include "engine/physics/DistanceJoint2D.hpp"
+#include "engine/physics/Rigidbody2D.hpp"
 
 #include <vector>
 
@@ -164,6 +167,28 @@ TEST_F(Variants, TheRenderPathReachesTheLuaRenderComponent) {
     system.RenderFrame();
     EXPECT_EQ(Calls(), "OnWillRenderObject,OnRenderObject,OnBecameVisible,OnWillRenderObject,OnRenderObject,"
                        "OnBecameInvisible");
+}
+
+}  // namespace
+
+namespace {
+
+// A 2D joint that breaks in a fixed step reaches the script of the collision component on its
+// object once, with the joint.
+TEST_F(Variants, ABroken2DJointReachesTheLuaCollision2DComponentOnce) {
+    auto& weight = Bind("LuaCollision2DComponent").GetSceneObject();
+    weight.GetTransform().SetPosition({0, -1, 0});  // a unit below the joint's world point
+    weight.AddComponent<engine::BoxCollider2D>();
+    weight.AddComponent<engine::Rigidbody2D>();
+    auto& joint = weight.AddComponent<engine::DistanceJoint2D>();
+    joint.breakForce = 5.0f;  // less than the unit box's weight
+    ASSERT_TRUE(Run("calls = {}"));
+    player->Clock().fixedTimeStep = 0.02;  // this fixture's default keeps physics still
+    Frames(30, 0.02);
+    Lua().Globals().Set("weight", &weight);
+    ASSERT_TRUE(Run("Record('fell', weight:GetTransform():Position().y < -1)")) << Lua().LastError();
+    // Scripts have no class of the joint's own: they see it as a component.
+    EXPECT_EQ(Calls(), "OnJointBreak2D  (Component),fell true");
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "tests/support/PlayerFixture.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,93 @@ TEST_F(Physics2D, ABadPolygonIsLeftOutWithAnErrorNamingItsObject) {
     Steps(1);
     EXPECT_TRUE(log.Contains("PolygonCollider2D on shard: needs 3 to 8 points"));
     EXPECT_TRUE(PhysicsWorld2D::Instance().OverlapPoint({0.5f, 0}).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Physics2D, TheLayerMatrixDropsContactsBetweenIgnoredLayersButNotQueries) {
+    auto& world = PhysicsWorld2D::Instance();
+    world.IgnoreLayerCollision(8, 9);
+    EXPECT_TRUE(world.GetIgnoreLayerCollision(9, 8)) << "both ways";
+    EXPECT_FALSE(world.GetIgnoreLayerCollision(8, 8));
+    struct Case {
+        const char* what;
+        int groundLayer, crateLayer;
+        bool lands;
+    };
+    const Case cases[] = {
+        {"ignored pair", 9, 8, false},
+        {"ignored pair, other way round", 8, 9, false},
+        {"pair left alone", 9, 9, true},
+        {"default layers", 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& ground = Shape<engine::BoxCollider2D>("ground", {0, -0.5f, 0});
+        ground.size = {20, 1};
+        ground.GetSceneObject().SetLayer(c.groundLayer);
+        auto& crate = Shape<engine::BoxCollider2D>("crate", {0, 2, 0}).GetSceneObject();
+        crate.SetLayer(c.crateLayer);
+        crate.AddComponent<engine::Rigidbody2D>();
+        Steps(100);
+        if (c.lands) EXPECT_NEAR(crate.GetTransform().Position().y, 0.5f, 0.02f);
+        else EXPECT_LT(crate.GetTransform().Position().y, -5.0f);
+        // Queries go by their own mask, whatever the matrix says.
+        EXPECT_EQ(Names(world.OverlapPoint({5, -0.5f})), "ground ");
+        const engine::Filter2D onlyGround{.layerMask = 1u << c.groundLayer};
+        auto hit = world.Raycast({5, 10}, {0, -1}, 100.0f, onlyGround);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->collider->GetSceneObject().Name(), "ground");
+        engine::DestroyImmediate(ground.GetSceneObject());
+        engine::DestroyImmediate(crate);
+    }
+    // Taken back, the pair collides again, with bodies already built.
+    auto& ground = Shape<engine::BoxCollider2D>("ground", {0, -0.5f, 0});
+    ground.size = {20, 1};
+    ground.GetSceneObject().SetLayer(9);
+    auto& crate = Shape<engine::BoxCollider2D>("crate", {0, 2, 0}).GetSceneObject();
+    crate.SetLayer(8);
+    crate.AddComponent<engine::Rigidbody2D>();
+    Steps(1);
+    world.IgnoreLayerCollision(8, 9, false);
+    Steps(100);
+    EXPECT_NEAR(crate.GetTransform().Position().y, 0.5f, 0.02f);
+}
+
+TEST_F(Physics2D, RaycastAllAnswersEveryColliderOnceNearestFirst) {
+    // Made out of order; the edge crosses the ray twice but is one collider.
+    Shape<engine::BoxCollider2D>("c", {8, 0, 0});
+    Shape<engine::CircleCollider2D>("a", {2, 0, 0});
+    auto& zigzag = Shape<engine::EdgeCollider2D>("b", {5, 0, 0});
+    zigzag.points = {{-0.5f, -1}, {0, 1}, {0.5f, -1}};
+    Shape<engine::BoxCollider2D>("aside", {5, 3, 0}).GetSceneObject().SetLayer(4);
+    Steps(1);
+    auto& world = PhysicsWorld2D::Instance();
+    struct Case {
+        const char* what;
+        Vector2 origin, direction;
+        float distance;
+        engine::Filter2D filter;
+        const char* expected;  // names and distances
+    };
+    const Case cases[] = {
+        {"whole ray", {0, 0}, {1, 0}, 100.0f, {}, "a@1.5 b@4.75 c@7.5 "},
+        {"cut short", {0, 0}, {1, 0}, 6.0f, {}, "a@1.5 b@4.75 "},
+        {"the other way", {10, 0}, {-2, 0}, 100.0f, {}, "c@1.5 b@4.75 a@7.5 "},
+        {"masked", {0, 0}, {1, 0}, 100.0f, {.layerMask = ~1u}, ""},
+        {"missing everything", {0, -5}, {1, 0}, 100.0f, {}, ""},
+    };
+    for (const Case& c : cases) {
+        std::string found;
+        for (const auto& hit : world.RaycastAll(c.origin, c.direction, c.distance, c.filter)) {
+            char distance[16];
+            std::snprintf(distance, sizeof distance, "%g", std::round(hit.distance * 100.0f) / 100.0f);
+            found += hit.collider->GetSceneObject().Name() + "@" + distance + " ";
+        }
+        EXPECT_EQ(found, c.expected) << c.what;
+    }
 }
 
 }  // namespace
