@@ -91,6 +91,7 @@ private:
     void Rebuild();
     void RebuildJoint(InstanceId joint);
     void BreakJoints(float dt);
+    void ApplySprings(float dt);
     void DeliverEvents();
     void RebuildBody(InstanceId object);
     std::vector<InstanceId> BodyObjects() const;

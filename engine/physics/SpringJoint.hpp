@@ -4,7 +4,9 @@
 
 namespace engine {
 
-// Pulls the anchor towards the connected body as a damped spring, slack between the distances.
+// Pulls the anchor towards the connected anchor (where the anchor stood when the joint was
+// made) as a damped spring, acting only while their distance lies outside [minDistance,
+// maxDistance]: slack in between.
 class SpringJoint : public Joint {
 public:
     JointKind Kind() const override { return JointKind::Spring; }

@@ -13,8 +13,8 @@
 #include "engine/physics/bullet/BulletWorldImpl.hpp"
 
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
-#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -50,31 +50,56 @@ std::unique_ptr<btTypedConstraint> MakeConstraint(const Joint& joint, btRigidBod
             if (hinge.useLimits) constraint->setLimit(hinge.minAngle * kDegToRad, hinge.maxAngle * kDegToRad);
             return constraint;
         }
-        case JointKind::Spring: {
-            const auto& spring = static_cast<const SpringJoint&>(joint);
-            auto constraint = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, frameA, frameB);
-            // Free to move and turn; the spring pulls back along each axis.
-            constraint->setLinearLowerLimit(btVector3(1, 1, 1));
-            constraint->setLinearUpperLimit(btVector3(0, 0, 0));
-            constraint->setAngularLowerLimit(btVector3(1, 1, 1));
-            constraint->setAngularUpperLimit(btVector3(0, 0, 0));
-            for (int i = 0; i < 3; ++i) {
-                constraint->enableSpring(i, true);
-                constraint->setStiffness(i, spring.spring);
-                constraint->setDamping(i, spring.damper);
-            }
-            constraint->setEquilibriumPoint();
-            return constraint;
-        }
+        case JointKind::Spring: break;  // applied as forces: MakeSpring
     }
     return nullptr;
+}
+
+// The connected anchor is where the anchor stands when the spring is made: it starts at rest.
+std::unique_ptr<SpringForce> MakeSpring(const SpringJoint& joint, btRigidBody& a, btRigidBody* b) {
+    auto spring = std::make_unique<SpringForce>();
+    spring->a = &a;
+    spring->b = b;
+    spring->anchorA = ToBtVector(joint.anchor);
+    const btVector3 world = a.getWorldTransform() * spring->anchorA;
+    spring->anchorB = b ? b->getWorldTransform().inverse() * world : world;
+    spring->stiffness = std::max(joint.spring, 0.0f);
+    spring->damper = std::max(joint.damper, 0.0f);
+    spring->minDistance = std::max(joint.minDistance, 0.0f);
+    spring->maxDistance = std::max(joint.maxDistance, spring->minDistance);
+    return spring;
+}
+
+// The spring's pull on `a` this step (b gets the opposite), or nothing inside its slack.
+btVector3 SpringPull(const SpringForce& spring, float dt) {
+    btRigidBody& a = *spring.a;
+    const btVector3 pointA = a.getWorldTransform() * spring.anchorA;
+    const btVector3 pointB = spring.b ? spring.b->getWorldTransform() * spring.anchorB : spring.anchorB;
+    const btVector3 offset = pointB - pointA;
+    const btScalar distance = offset.length();
+    const btScalar stretch = distance > spring.maxDistance   ? distance - spring.maxDistance
+                             : distance < spring.minDistance ? distance - spring.minDistance
+                                                             : 0;
+    if (stretch == 0 || distance < 1e-6f) return {0, 0, 0};
+    const btVector3 along = offset / distance;
+    const btVector3 velocityA = a.getVelocityInLocalPoint(pointA - a.getCenterOfMassPosition());
+    const btVector3 velocityB = spring.b ? spring.b->getVelocityInLocalPoint(pointB - spring.b->getCenterOfMassPosition())
+                                         : btVector3(0, 0, 0);
+    // Applied before the step, the force is explicit: stiffness and damping are capped where
+    // one step would overshoot, so a stiff spring stays stable instead of blowing up.
+    const btScalar inverseMass = a.getInvMass() + (spring.b ? spring.b->getInvMass() : 0);
+    const btScalar mass = inverseMass > 0 ? 1 / inverseMass : 0;
+    const btScalar stiffness = std::min<btScalar>(spring.stiffness, mass / (dt * dt));
+    const btScalar damper = std::min<btScalar>(spring.damper, mass / dt);
+    const btScalar closing = (velocityB - velocityA).dot(along);
+    return along * (stiffness * stretch + damper * closing);
 }
 
 }  // namespace
 
 void PhysicsWorld::RebuildJoint(InstanceId jointId) {
     if (auto found = impl_->joints.find(jointId); found != impl_->joints.end()) {
-        impl_->world.removeConstraint(found->second.constraint.get());
+        if (found->second.constraint) impl_->world.removeConstraint(found->second.constraint.get());
         impl_->joints.erase(found);
     }
     auto* joint = Handle<Joint>(jointId).Get();
@@ -97,26 +122,52 @@ void PhysicsWorld::RebuildJoint(InstanceId jointId) {
         b = bodyB->second.body.get();
     }
     JointEntry entry;
-    entry.constraint = MakeConstraint(*joint, *bodyA->second.body, *b);
     entry.objectA = objectA;
     entry.objectB = objectB;
     entry.breakForce = joint->breakForce;
-    // The library breaks on an impulse: the force over one fixed step.
-    if (std::isfinite(joint->breakForce)) {
-        entry.constraint->setBreakingImpulseThreshold(joint->breakForce * static_cast<float>(Time::FixedTimeStep()));
+    if (joint->Kind() == JointKind::Spring) {
+        entry.spring = MakeSpring(static_cast<const SpringJoint&>(*joint), *bodyA->second.body, objectB ? b : nullptr);
+    } else {
+        entry.constraint = MakeConstraint(*joint, *bodyA->second.body, *b);
+        // The library breaks on an impulse: the force over one fixed step.
+        if (std::isfinite(joint->breakForce)) {
+            entry.constraint->setBreakingImpulseThreshold(joint->breakForce * static_cast<float>(Time::FixedTimeStep()));
+        }
+        impl_->world.addConstraint(entry.constraint.get(), true);
     }
-    impl_->world.addConstraint(entry.constraint.get(), true);
     bodyA->second.body->activate(true);
     impl_->joints.emplace(jointId, std::move(entry));
 }
 
+void PhysicsWorld::ApplySprings(float dt) {
+    for (auto& [id, entry] : impl_->joints) {
+        if (!entry.spring) continue;
+        SpringForce& spring = *entry.spring;
+        const btVector3 pull = SpringPull(spring, dt);
+        if (pull.isZero()) continue;
+        if (pull.length() > entry.breakForce) {
+            spring.broken = true;
+            continue;
+        }
+        btRigidBody& a = *spring.a;
+        const btVector3 pointA = a.getWorldTransform() * spring.anchorA;
+        a.applyForce(pull, pointA - a.getCenterOfMassPosition());
+        a.activate(true);
+        if (spring.b && spring.b->getInvMass() > 0) {
+            const btVector3 pointB = spring.b->getWorldTransform() * spring.anchorB;
+            spring.b->applyForce(-pull, pointB - spring.b->getCenterOfMassPosition());
+            spring.b->activate(true);
+        }
+    }
+}
+
 void PhysicsWorld::BreakJoints(float /*dt*/) {
     for (auto entry = impl_->joints.begin(); entry != impl_->joints.end();) {
-        if (entry->second.constraint->isEnabled()) {
+        if (!entry->second.Broken()) {
             ++entry;
             continue;
         }
-        impl_->world.removeConstraint(entry->second.constraint.get());
+        if (entry->second.constraint) impl_->world.removeConstraint(entry->second.constraint.get());
         brokenJoints_.push_back({entry->second.objectA, entry->second.breakForce});
         // A broken joint is gone for good; its component with it, at the end of the frame.
         if (auto* joint = Handle<Joint>(entry->first).Get()) Player::Current().Destroy(*joint);

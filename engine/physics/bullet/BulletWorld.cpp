@@ -69,7 +69,9 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()), layerMasks_(32, 
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    for (auto& [id, joint] : impl_->joints) impl_->world.removeConstraint(joint.constraint.get());
+    for (auto& [id, joint] : impl_->joints) {
+        if (joint.constraint) impl_->world.removeConstraint(joint.constraint.get());
+    }
     impl_->joints.clear();
     std::vector<InstanceId> objects = BodyObjects();
     for (InstanceId id : objects) impl_->Remove(id);
@@ -207,6 +209,7 @@ void PhysicsWorld::Step(float dt) {
         if (pending.sleep == true) rb.setActivationState(ISLAND_SLEEPING);
         if (pending.sleep == false) rb.activate(true);
     }
+    ApplySprings(dt);
     // We already run on the fixed step: one library step of exactly dt, no sub-stepping.
     impl_->world.stepSimulation(dt, 0, dt);
     BreakJoints(dt);

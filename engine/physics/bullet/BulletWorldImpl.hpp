@@ -31,12 +31,30 @@ struct BulletBody {
     bool kinematic = false;
 };
 
-// A joint's library constraint and the objects whose bodies it ties.
+// A spring the world applies itself, as forces at the two anchors before each step: the
+// library's springs pull along fixed axes, this one along the line between the anchors, and
+// only while their distance lies outside [minDistance, maxDistance].
+struct SpringForce {
+    btRigidBody* a = nullptr;
+    btRigidBody* b = nullptr;  // null: tied to a point of the world
+    btVector3 anchorA;         // in a's frame
+    btVector3 anchorB;         // in b's frame, or the world point
+    float stiffness = 0.0f;
+    float damper = 0.0f;
+    float minDistance = 0.0f;
+    float maxDistance = 0.0f;
+    bool broken = false;
+};
+
+// A joint's library constraint (or its spring) and the objects whose bodies it ties.
 struct JointEntry {
-    std::unique_ptr<btTypedConstraint> constraint;
+    std::unique_ptr<btTypedConstraint> constraint;  // null for a spring
+    std::unique_ptr<SpringForce> spring;
     InstanceId objectA = kNoInstance;
     InstanceId objectB = kNoInstance;
     float breakForce = 0.0f;
+
+    bool Broken() const { return constraint ? !constraint->isEnabled() : spring->broken; }
 };
 
 struct PhysicsWorld::Impl {
@@ -57,7 +75,7 @@ struct PhysicsWorld::Impl {
         // Constraints on the body go first: they point at it.
         for (auto joint = joints.begin(); joint != joints.end();) {
             if (joint->second.objectA == object || joint->second.objectB == object) {
-                world.removeConstraint(joint->second.constraint.get());
+                if (joint->second.constraint) world.removeConstraint(joint->second.constraint.get());
                 loosened.push_back(joint->first);
                 joint = joints.erase(joint);
             } else {

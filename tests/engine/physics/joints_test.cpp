@@ -12,12 +12,15 @@
 #include "engine/physics/SpringJoint.hpp"
 #include "tests/support/PlayerFixture.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
 namespace {
 
 using engine::SceneObject;
+using engine::Vector3;
 
 class BreakLog : public engine::Behaviour {
 public:
@@ -103,6 +106,49 @@ TEST_F(Joints, AReconnectedJointTiesTheNewBody) {
     const engine::Vector3 b = other.GetTransform().Position();
     EXPECT_NEAR((a.x + b.x) / 2.0f, 0.5f, 0.05f);
     EXPECT_NEAR(engine::Vector3::Distance(a, b), 3.0f, 0.05f);
+}
+
+TEST_F(Joints, ASpringActsOnlyOutsideItsMinimumAndMaximumDistance) {
+    struct Case {
+        const char* what;
+        bool gravity;
+        float minDistance, maxDistance;
+        Vector3 velocity;
+        float axisValue;  // where the weight ends along y with gravity, else its farthest x (or its speed)
+        float tolerance;
+        bool speed = false;
+    };
+    // Spring 50, mass 1: its weight of 9.81 stretches it by 0.196.
+    const Case cases[] = {
+        {"no slack: hangs stretched by its weight", true, 0, 0, {}, -0.196f, 0.01f},
+        {"slack down to 2: hangs below it, stretched", true, 0, 2, {}, -2.196f, 0.01f},
+        {"within its slack: moves freely", false, 0, 5, {1, 0, 0}, 1.0f, 0.005f},
+        // The spring's energy at its minimum, k d^2 / 2 = 25, adds to the weight's 0.5.
+        {"pushed out to its minimum: leaves faster", false, 1, 50, {1, 0, 0}, std::sqrt(51.0f), 0.3f, true},
+        // Beyond its maximum it turns the weight back within v / w = 1 / sqrt(50) = 0.141.
+        {"pulled back beyond its maximum", false, 0, 0.5f, {1, 0, 0}, 0.641f, 0.02f},
+    };
+    for (const Case& c : cases) {
+        auto& weight = Hanging();
+        weight.GetComponent<engine::Rigidbody>()->useGravity = c.gravity;
+        auto& spring = weight.AddComponent<engine::SpringJoint>();
+        spring.spring = 50.0f;
+        spring.damper = c.gravity ? 5.0f : 0.0f;
+        spring.minDistance = c.minDistance;
+        spring.maxDistance = c.maxDistance;
+        Steps(1);
+        weight.GetComponent<engine::Rigidbody>()->SetVelocity(c.velocity);
+        float farthest = 0.0f;
+        for (int step = 0; step < (c.gravity ? 300 : 50); ++step) {
+            Steps(1);
+            farthest = std::max(farthest, std::fabs(weight.GetTransform().Position().x));
+        }
+        const float found = c.speed     ? weight.GetComponent<engine::Rigidbody>()->Velocity().Magnitude()
+                            : c.gravity ? weight.GetTransform().Position().y
+                                        : farthest;
+        EXPECT_NEAR(found, c.axisValue, c.tolerance) << c.what;
+        engine::DestroyImmediate(weight);
+    }
 }
 
 }  // namespace
