@@ -11,7 +11,7 @@ struct PhysicsMaterial {
     float bounciness = 0.0f;
 };
 
-enum class ColliderShape { Box, Sphere, Capsule };
+enum class ColliderShape { Box, Sphere, Capsule, Mesh };
 
 // A shape on a scene object that takes part in the 3D world. The world builds one library body
 // per scene object from its colliders (and its rigid body, if it has one). Fields changed after

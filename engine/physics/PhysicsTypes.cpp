@@ -7,6 +7,7 @@
 #include "engine/physics/DistanceJoint2D.hpp"
 #include "engine/physics/FixedJoint2D.hpp"
 #include "engine/physics/HingeJoint2D.hpp"
+#include "engine/physics/MeshCollider.hpp"
 #include "engine/physics/SpringJoint2D.hpp"
 #include "engine/physics/EdgeCollider2D.hpp"
 #include "engine/physics/FixedJoint.hpp"
@@ -31,6 +32,7 @@ void RegisterOnce() {
         .Field("radius", &CapsuleCollider::radius)
         .Field("height", &CapsuleCollider::height)
         .Field("direction", &CapsuleCollider::direction);
+    TypeRegistry::Register<MeshCollider, Collider>("MeshCollider").Field("convex", &MeshCollider::convex);
     TypeRegistry::Register<Rigidbody, Component>("Rigidbody")
         .Field("mass", &Rigidbody::mass)
         .Field("drag", &Rigidbody::drag)

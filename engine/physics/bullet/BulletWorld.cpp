@@ -9,8 +9,10 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CapsuleCollider.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/physics/MeshCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/physics/SphereCollider.hpp"
+#include "engine/render/Mesh.hpp"
 
 #include "engine/physics/bullet/BulletWorldImpl.hpp"
 
@@ -58,6 +60,48 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider& collider, const Vect
     }
     const auto& sphere = static_cast<const SphereCollider&>(collider);
     return std::make_unique<btSphereShape>(sphere.radius * std::max({s.x, s.y, s.z}));
+}
+
+// A mesh collider's shape: its convex hull, or (kept in `meshes`) its triangles. Null, with
+// an error line, when it has to be left out.
+std::unique_ptr<btCollisionShape> MakeMeshShape(const MeshCollider& collider, const Vector3& scale, bool dynamic,
+                                                std::vector<std::unique_ptr<btStridingMeshInterface>>& meshes) {
+    const std::string& name = collider.GetSceneObject().Name();
+    const Mesh* mesh = collider.SharedMesh();
+    if (!mesh || mesh->VertexCount() == 0) {
+        Log::Error("MeshCollider on " + name + ": it has no mesh; it is left out");
+        return nullptr;
+    }
+    std::vector<btVector3> points;
+    points.reserve(mesh->Vertices().size());
+    for (const Vector3& v : mesh->Vertices()) points.emplace_back(v.x * scale.x, v.y * scale.y, v.z * scale.z);
+    if (collider.convex) {
+        auto hull = std::make_unique<btConvexHullShape>(&points[0].x(), static_cast<int>(points.size()), sizeof(btVector3));
+        hull->optimizeConvexHull();
+        // The margin lies outside the hull: kept thin, so things rest on the mesh itself.
+        hull->setMargin(0.005f);
+        return hull;
+    }
+    if (dynamic) {
+        Log::Error("MeshCollider on " + name + ": a mesh that is not convex cannot move with a dynamic body; it is left out");
+        return nullptr;
+    }
+    auto triangles = std::make_unique<btTriangleMesh>();
+    for (int sub = 0; sub < mesh->SubMeshCount(); ++sub) {
+        if (mesh->GetSubMesh(sub).topology != MeshTopology::Triangles) continue;
+        const std::vector<int> indices = mesh->GetTriangles(sub);
+        for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+            triangles->addTriangle(points[static_cast<std::size_t>(indices[i])], points[static_cast<std::size_t>(indices[i + 1])],
+                                   points[static_cast<std::size_t>(indices[i + 2])]);
+        }
+    }
+    if (triangles->getNumTriangles() == 0) {
+        Log::Error("MeshCollider on " + name + ": its mesh has no triangles; it is left out");
+        return nullptr;
+    }
+    auto shape = std::make_unique<btBvhTriangleMeshShape>(triangles.get(), true);
+    meshes.push_back(std::move(triangles));
+    return shape;
 }
 
 btTransform PoseOf(const Transform& transform) { return btTransform(ToBt(transform.Rotation()), ToBt(transform.Position())); }
@@ -120,22 +164,38 @@ void PhysicsWorld::RebuildBody(InstanceId objectId) {
     float friction = 0.0f;
     float bounciness = 0.0f;
     body.trigger = true;
+    auto* rigidbody = object->GetComponent<Rigidbody>();
+    const bool dynamic = rigidbody && !rigidbody->isKinematic && rigidbody->mass > 0.0f;
     for (Collider* collider : object->GetComponents<Collider>()) {
-        body.shapes.push_back(MakeShape(*collider, scale));
+        bool trigger = collider->isTrigger;
+        std::unique_ptr<btCollisionShape> shape;
+        if (collider->Shape() == ColliderShape::Mesh) {
+            const auto& meshCollider = static_cast<const MeshCollider&>(*collider);
+            shape = MakeMeshShape(meshCollider, scale, dynamic, body.meshes);
+            if (!shape) continue;
+            if (!meshCollider.convex) {
+                if (trigger) {
+                    Log::Error("MeshCollider on " + object->Name() + ": only a convex mesh can be a trigger; it stays solid");
+                }
+                trigger = false;
+                if (body.meshChild < 0) body.meshChild = static_cast<int>(body.colliders.size());
+            }
+        } else {
+            shape = MakeShape(*collider, scale);
+        }
+        body.shapes.push_back(std::move(shape));
         const Vector3 c = collider->center;
         body.compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(c.x * scale.x, c.y * scale.y, c.z * scale.z)),
                                      body.shapes.back().get());
         body.colliders.push_back(collider->GetInstanceId());
         body.colliderComponents.push_back(collider);
-        body.triggers.push_back(collider->isTrigger);
-        body.trigger = body.trigger && collider->isTrigger;
+        body.triggers.push_back(trigger);
+        body.trigger = body.trigger && trigger;
         friction = std::max(friction, collider->material.friction);
         bounciness = std::max(bounciness, collider->material.bounciness);
     }
     if (body.colliders.empty()) return;
 
-    auto* rigidbody = object->GetComponent<Rigidbody>();
-    const bool dynamic = rigidbody && !rigidbody->isKinematic && rigidbody->mass > 0.0f;
     const float mass = dynamic ? rigidbody->mass : 0.0f;
     btVector3 inertia(0, 0, 0);
     if (dynamic) body.compound->calculateLocalInertia(mass, inertia);
@@ -251,8 +311,8 @@ std::span<const ContactPair> PhysicsWorld::TouchingPairs() {
             const btManifoldPoint& point = manifold.getContactPoint(p);
             // The manifold keeps points a little apart too; only touching ones count.
             if (point.getDistance() > kTouchDistance) continue;
-            const auto childA = static_cast<std::size_t>(std::max(point.m_index0, 0));
-            const auto childB = static_cast<std::size_t>(std::max(point.m_index1, 0));
+            const std::size_t childA = ChildOf(a, point.m_partId0, point.m_index0);
+            const std::size_t childB = ChildOf(b, point.m_partId1, point.m_index1);
             if (childA >= a.colliders.size() || childB >= b.colliders.size()) continue;
             const ContactPoint contact{FromBt(point.getPositionWorldOnB()), FromBt(point.m_normalWorldOnB), point.getDistance()};
             const auto end = pairs.begin() + static_cast<std::ptrdiff_t>(count);
@@ -296,6 +356,7 @@ namespace {
 struct HitCollector : btCollisionWorld::RayResultCallback {
     struct Raw {
         const btCollisionObject* object;
+        int part;
         int child;
         btScalar fraction;
         btVector3 normal;
@@ -319,14 +380,15 @@ struct HitCollector : btCollisionWorld::RayResultCallback {
         const btCollisionObject* object = result.m_collisionObject;
         btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
                                               : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        const int part = result.m_localShapeInfo ? result.m_localShapeInfo->m_shapePart : -1;
         const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0;
         m_collisionObject = object;
         if (!nearestOnly) {
-            raws.push_back({object, child, result.m_hitFraction, normal});
+            raws.push_back({object, part, child, result.m_hitFraction, normal});
             return m_closestHitFraction;  // keep collecting: the whole ray
         }
         // Only the nearest: the ray is cut short at each closer hit, so farther bodies are skipped.
-        if (!nearest.object || result.m_hitFraction < nearest.fraction) nearest = {object, child, result.m_hitFraction, normal};
+        if (!nearest.object || result.m_hitFraction < nearest.fraction) nearest = {object, part, child, result.m_hitFraction, normal};
         m_closestHitFraction = nearest.fraction;
         return m_closestHitFraction;
     }
@@ -351,7 +413,7 @@ void PhysicsWorld::Cast(const RayQuery& query, bool nearestOnly, const std::func
     std::sort(collector.raws.begin(), collector.raws.end(), [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
     for (const auto& raw : collector.Hits()) {
         const BulletBody& body = *static_cast<const BulletBody*>(raw.object->getUserPointer());
-        const std::size_t child = static_cast<std::size_t>(std::max(raw.child, 0));
+        const std::size_t child = ChildOf(body, raw.part, raw.child);
         // Rebuilt above, so the body's pointers hold.
         Collider* collider = child < body.colliderComponents.size() ? body.colliderComponents[child] : nullptr;
         if (!collider) continue;
@@ -379,18 +441,24 @@ namespace {
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* query = nullptr;
     bool includeTriggers = true;
-    std::vector<std::pair<const btCollisionObject*, int>> found;
+    struct Found {
+        const btCollisionObject* object;
+        int part;
+        int child;
+    };
+    std::vector<Found> found;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!ContactResultCallback::needsCollision(proxy)) return false;
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         return object->getUserPointer() && (includeTriggers || object->getUserIndex() != kTriggerBody);
     }
-    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int indexA,
-                             const btCollisionObjectWrapper* b, int, int indexB) override {
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int partA, int indexA,
+                             const btCollisionObjectWrapper* b, int partB, int indexB) override {
         if (point.getDistance() > kTouchDistance) return 0;
         const bool queryIsA = a->getCollisionObject() == query;
-        found.emplace_back(queryIsA ? b->getCollisionObject() : a->getCollisionObject(), queryIsA ? indexB : indexA);
+        if (queryIsA) found.push_back({b->getCollisionObject(), partB, indexB});
+        else found.push_back({a->getCollisionObject(), partA, indexA});
         return 0;
     }
 };
@@ -403,6 +471,7 @@ namespace {
 struct SweepCollector : btCollisionWorld::ConvexResultCallback {
     bool includeTriggers = true;
     const btCollisionObject* object = nullptr;
+    int part = -1;
     int child = 0;
     btVector3 point, normal;
 
@@ -415,6 +484,7 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
         if (result.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
         m_closestHitFraction = result.m_hitFraction;
         object = result.m_hitCollisionObject;
+        part = result.m_localShapeInfo ? result.m_localShapeInfo->m_shapePart : -1;
         child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0;
         point = result.m_hitPointLocal;
         normal = normalInWorldSpace ? result.m_hitNormalLocal : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
@@ -459,7 +529,7 @@ std::optional<RaycastHit> PhysicsWorld::Sweep(const RayQuery& query, const Shape
     impl_->world.convexSweepTest(static_cast<const btConvexShape*>(&shape.shape), from, to, collector);
     if (!collector.object) return std::nullopt;
     const BulletBody& body = *static_cast<const BulletBody*>(collector.object->getUserPointer());
-    const auto index = static_cast<std::size_t>(std::max(collector.child, 0));
+    const std::size_t index = ChildOf(body, collector.part, collector.child);
     Collider* collider = index < body.colliderComponents.size() ? body.colliderComponents[index] : nullptr;
     if (!collider) return std::nullopt;
     RaycastHit hit;
@@ -503,9 +573,9 @@ std::vector<Collider*> PhysicsWorld::Overlap(const ShapeQuery& query) {
     collector.includeTriggers = query.includeTriggers;
     impl_->world.contactTest(&probe, collector);
     std::vector<Collider*> colliders;
-    for (const auto& [object, child] : collector.found) {
+    for (const auto& [object, part, child] : collector.found) {
         const BulletBody& body = *static_cast<const BulletBody*>(object->getUserPointer());
-        const auto index = static_cast<std::size_t>(std::max(child, 0));
+        const std::size_t index = ChildOf(body, part, child);
         Collider* collider = index < body.colliderComponents.size() ? body.colliderComponents[index] : nullptr;
         if (collider && std::find(colliders.begin(), colliders.end(), collider) == colliders.end()) colliders.push_back(collider);
     }

@@ -23,6 +23,8 @@ struct BulletBody {
     std::vector<InstanceId> colliders;  // by child index of the compound
     std::vector<Collider*> colliderComponents;
     std::vector<bool> triggers;         // their trigger flags, as built
+    int meshChild = -1;                 // the first triangle mesh child: triangle hits name it
+    std::vector<std::unique_ptr<btStridingMeshInterface>> meshes;  // triangles the shapes read
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
@@ -56,6 +58,13 @@ struct JointEntry {
 
     bool Broken() const { return constraint ? !constraint->isEnabled() : spring->broken; }
 };
+
+// The compound child that a contact or hit names: a triangle of a mesh child (part 0 and up)
+// names its triangle instead, so it stands for the body's mesh child.
+inline std::size_t ChildOf(const BulletBody& body, int part, int index) {
+    if (part >= 0 && body.meshChild >= 0) return static_cast<std::size_t>(body.meshChild);
+    return static_cast<std::size_t>(index > 0 ? index : 0);
+}
 
 struct PhysicsWorld::Impl {
     // Declared in the order they must be built; members go in reverse.
