@@ -51,9 +51,13 @@ struct BodyDeleter {
     void operator()(b2Body* body) const { world->DestroyBody(body); }
 };
 
+// The pointers are valid after a rebuild: destroying any of them marks the object, and the
+// world rebuilds the marked objects before it steps or answers a query.
 struct Body2D {
     InstanceId object = kNoInstance;
     InstanceId rigidbody = kNoInstance;
+    SceneObject* sceneObject = nullptr;
+    Rigidbody2D* rigidbodyComponent = nullptr;
     std::unique_ptr<b2Body, BodyDeleter> body{nullptr, BodyDeleter{nullptr}};
     Pose2D lastPose;
     Vector2 scale{1.0f, 1.0f};  // the object's, as built: anchors are scaled like shapes
@@ -86,9 +90,15 @@ private:
     const std::vector<std::uint32_t>& masks_;
 };
 
-InstanceId ColliderOf(const b2Fixture* fixture) {
+// Fixtures carry their collider, bodies their entry (valid as the bodies' pointers are).
+Collider2D* ColliderOf(const b2Fixture* fixture) {
     // The library offers the user data through a non-const accessor only.
-    return static_cast<InstanceId>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer);
+    return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer);
+}
+
+Rigidbody2D* RigidbodyOf(const b2Fixture* fixture) {
+    const auto* body = reinterpret_cast<const Body2D*>(const_cast<b2Fixture*>(fixture)->GetBody()->GetUserData().pointer);
+    return body ? body->rigidbodyComponent : nullptr;
 }
 
 }  // namespace
@@ -166,7 +176,7 @@ void AddFixture(b2Body& body, const b2Shape& shape, const Collider2D& collider) 
     def.friction = collider.friction;
     def.restitution = collider.bounciness;
     def.density = collider.density;
-    def.userData.pointer = static_cast<uintptr_t>(collider.GetInstanceId());
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
     body.CreateFixture(&def);
 }
 
@@ -244,6 +254,8 @@ void PhysicsWorld2D::RebuildBody(InstanceId objectId) {
     Body2D body;
     body.object = objectId;
     body.rigidbody = rigidbody ? rigidbody->GetInstanceId() : kNoInstance;
+    body.sceneObject = object;
+    body.rigidbodyComponent = rigidbody;
     body.kinematic = type == BodyType2D::Kinematic;
     body.body = std::unique_ptr<b2Body, BodyDeleter>(impl_->world.CreateBody(&def), BodyDeleter{&impl_->world});
     body.lastPose = pose;
@@ -394,15 +406,15 @@ void PhysicsWorld2D::BreakJoints(float dt) {
 void PhysicsWorld2D::Step(float dt) {
     if (dt <= 0.0f) return;
     Rebuild();
+    // No script runs from here to the end of the step: the bodies' pointers hold throughout.
     for (auto& [id, body] : impl_->bodies) {
-        auto* object = Handle<SceneObject>(id).Get();
-        if (!object) continue;
+        SceneObject* object = body.sceneObject;
         const Pose2D pose = PoseOf(object->GetTransform());
         if (!(pose == body.lastPose)) {
             body.body->SetTransform(pose.position, pose.angle);
             body.body->SetAwake(true);
         }
-        auto* rigidbody = Handle<Rigidbody2D>(body.rigidbody).Get();
+        Rigidbody2D* rigidbody = body.rigidbodyComponent;
         if (rigidbody && !body.kinematic && rigidbody->TakeVelocitySet()) {
             body.body->SetLinearVelocity(ToB2(rigidbody->Velocity()));
             body.body->SetAwake(true);
@@ -411,9 +423,8 @@ void PhysicsWorld2D::Step(float dt) {
     impl_->world.Step(dt, 8, 3);
     BreakJoints(dt);
     for (auto& [id, body] : impl_->bodies) {
-        auto* object = Handle<SceneObject>(id).Get();
-        if (!object) continue;
-        auto* rigidbody = Handle<Rigidbody2D>(body.rigidbody).Get();
+        SceneObject* object = body.sceneObject;
+        Rigidbody2D* rigidbody = body.rigidbodyComponent;
         const b2Vec2 now = body.body->GetPosition();
         if (rigidbody && body.kinematic) {
             rigidbody->StoreVelocity({(now.x - body.lastPose.position.x) / dt, (now.y - body.lastPose.position.y) / dt});
@@ -432,11 +443,10 @@ void PhysicsWorld2D::Step(float dt) {
         const b2Fixture* a = contact->GetFixtureA();
         const b2Fixture* b = contact->GetFixtureB();
         ContactPair pair;
-        pair.colliderA = ColliderOf(a);
-        pair.colliderB = ColliderOf(b);
-        auto* colliderA = Handle<Collider2D>(pair.colliderA).Get();
-        auto* colliderB = Handle<Collider2D>(pair.colliderB).Get();
-        if (!colliderA || !colliderB) continue;
+        const Collider2D* colliderA = ColliderOf(a);
+        const Collider2D* colliderB = ColliderOf(b);
+        pair.colliderA = colliderA->GetInstanceId();
+        pair.colliderB = colliderB->GetInstanceId();
         pair.objectA = colliderA->GetSceneObject().GetInstanceId();
         pair.objectB = colliderB->GetSceneObject().GetInstanceId();
         pair.trigger = a->IsSensor() || b->IsSensor();
@@ -457,13 +467,14 @@ void PhysicsWorld2D::Step(float dt) {
 namespace {
 
 // The nearest fixture along the ray that the filter lets through.
+template <class Passes>
 class NearestRay : public b2RayCastCallback {
 public:
-    explicit NearestRay(std::function<bool(const Collider2D&)> passes) : passes_(std::move(passes)) {}
+    explicit NearestRay(Passes passes) : passes_(std::move(passes)) {}
     float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
-        auto* collider = Handle<Collider2D>(ColliderOf(fixture)).Get();
-        if (!collider || !passes_(*collider)) return -1.0f;
-        hit = RaycastHit2D{collider, collider->GetSceneObject().GetComponent<Rigidbody2D>(), FromB2(point), FromB2(normal), 0.0f};
+        Collider2D* collider = ColliderOf(fixture);
+        if (!passes_(*collider)) return -1.0f;
+        hit = RaycastHit2D{collider, RigidbodyOf(fixture), FromB2(point), FromB2(normal), 0.0f};
         hitFraction = fraction;
         return fraction;
     }
@@ -471,7 +482,7 @@ public:
     float hitFraction = 1.0f;
 
 private:
-    std::function<bool(const Collider2D&)> passes_;
+    Passes passes_;
 };
 
 // Every collider along the ray that the filter lets through, at its nearest fixture.
@@ -479,10 +490,10 @@ class EveryRay : public b2RayCastCallback {
 public:
     explicit EveryRay(std::function<bool(const Collider2D&)> passes) : passes_(std::move(passes)) {}
     float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
-        auto* collider = Handle<Collider2D>(ColliderOf(fixture)).Get();
-        if (!collider || !passes_(*collider)) return -1.0f;
+        Collider2D* collider = ColliderOf(fixture);
+        if (!passes_(*collider)) return -1.0f;
         auto same = std::find_if(hits.begin(), hits.end(), [&](const auto& hit) { return hit.first.collider == collider; });
-        const RaycastHit2D hit{collider, collider->GetSceneObject().GetComponent<Rigidbody2D>(), FromB2(point), FromB2(normal), 0.0f};
+        const RaycastHit2D hit{collider, RigidbodyOf(fixture), FromB2(point), FromB2(normal), 0.0f};
         if (same == hits.end()) hits.emplace_back(hit, fraction);
         else if (fraction < same->second) *same = {hit, fraction};
         return 1.0f;  // the whole ray
@@ -543,8 +554,8 @@ namespace {
 std::vector<Collider2D*> Matching(const std::vector<b2Fixture*>& fixtures, auto&& overlaps, auto&& passes) {
     std::vector<Collider2D*> found;
     for (b2Fixture* fixture : fixtures) {
-        auto* collider = Handle<Collider2D>(ColliderOf(fixture)).Get();
-        if (!collider || !passes(*collider) || !overlaps(*fixture)) continue;
+        Collider2D* collider = ColliderOf(fixture);
+        if (!passes(*collider) || !overlaps(*fixture)) continue;
         if (std::find(found.begin(), found.end(), collider) == found.end()) found.push_back(collider);
     }
     return found;
