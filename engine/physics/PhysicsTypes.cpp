@@ -8,6 +8,7 @@
 #include "engine/physics/FixedJoint2D.hpp"
 #include "engine/physics/HingeJoint2D.hpp"
 #include "engine/physics/MeshCollider.hpp"
+#include "engine/physics/PhysicsTemplateFields.hpp"
 #include "engine/physics/SpringJoint2D.hpp"
 #include "engine/physics/EdgeCollider2D.hpp"
 #include "engine/physics/FixedJoint.hpp"
@@ -83,6 +84,7 @@ void RegisterOnce() {
         .Field("lowerAngle", &HingeJoint2D::lowerAngle)
         .Field("upperAngle", &HingeJoint2D::upperAngle);
     TypeRegistry::Register<FixedJoint2D, Joint2D>("FixedJoint2D");
+    RegisterPhysicsTemplateFields();
 }
 
 [[maybe_unused]] const bool kRegisteredAtStart = (RegisterPhysicsTypes(), true);
