@@ -8,6 +8,10 @@ namespace engine {
 class BoxCollider : public Collider {
 public:
     ColliderShape Shape() const override { return ColliderShape::Box; }
+    void OnCopied(const Component& original, const CopyMap& map) override {
+        Collider::OnCopied(original, map);
+        size = static_cast<const BoxCollider&>(original).size;
+    }
     Vector3 size{1.0f, 1.0f, 1.0f};
 };
 

@@ -26,6 +26,8 @@ public:
     void HandleCreate() override;
     void HandleActiveInHierarchyChanged(bool active) override;
     void HandleDestroy() override;
+    // Copies what reflection does not carry (the centre, the material).
+    void OnCopied(const Component& original, const CopyMap& map) override;
 
     Vector3 center{};
     bool isTrigger = false;

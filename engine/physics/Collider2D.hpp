@@ -21,6 +21,8 @@ public:
     void HandleCreate() override;
     void HandleActiveInHierarchyChanged(bool active) override;
     void HandleDestroy() override;
+    // Copies what reflection does not carry (the offset).
+    void OnCopied(const Component& original, const CopyMap& map) override;
 
     Vector2 offset{};
     bool isTrigger = false;

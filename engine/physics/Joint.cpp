@@ -1,5 +1,6 @@
 #include "engine/physics/Joint.hpp"
 
+#include "engine/core/ObjectCopy.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/Rigidbody.hpp"
 
@@ -7,6 +8,14 @@ namespace engine {
 
 void Joint::SetConnectedBody(Rigidbody* body) {
     connectedBody_ = Handle<Rigidbody>(body);
+    Refresh();
+}
+
+void Joint::OnCopied(const Component& original, const CopyMap& map) {
+    const auto& source = static_cast<const Joint&>(original);
+    anchor = source.anchor;
+    axis = source.axis;
+    connectedBody_ = Handle<Rigidbody>(ObjectCopy::Remap(map, source.connectedBody_.Id()));
     Refresh();
 }
 

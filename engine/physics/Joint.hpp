@@ -27,6 +27,8 @@ public:
     void HandleCreate() override;
     void HandleActiveInHierarchyChanged(bool active) override;
     void HandleDestroy() override;
+    // Copies the anchor, the axis and the connected body (the copy's own when it was copied too).
+    void OnCopied(const Component& original, const CopyMap& map) override;
 
     Vector3 anchor{};  // in this object's local space
     Vector3 axis{1.0f, 0.0f, 0.0f};

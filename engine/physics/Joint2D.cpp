@@ -1,5 +1,6 @@
 #include "engine/physics/Joint2D.hpp"
 
+#include "engine/core/ObjectCopy.hpp"
 #include "engine/physics/PhysicsWorld2D.hpp"
 #include "engine/physics/Rigidbody2D.hpp"
 
@@ -7,6 +8,14 @@ namespace engine {
 
 void Joint2D::SetConnectedBody(Rigidbody2D* body) {
     connectedBody_ = Handle<Rigidbody2D>(body);
+    Refresh();
+}
+
+void Joint2D::OnCopied(const Component& original, const CopyMap& map) {
+    const auto& source = static_cast<const Joint2D&>(original);
+    anchor = source.anchor;
+    connectedAnchor = source.connectedAnchor;
+    connectedBody_ = Handle<Rigidbody2D>(ObjectCopy::Remap(map, source.connectedBody_.Id()));
     Refresh();
 }
 

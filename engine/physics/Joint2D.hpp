@@ -28,6 +28,8 @@ public:
     void HandleCreate() override;
     void HandleActiveInHierarchyChanged(bool active) override;
     void HandleDestroy() override;
+    // Copies the anchors and the connected body (the copy's own when it was copied too).
+    void OnCopied(const Component& original, const CopyMap& map) override;
 
     Vector2 anchor{};           // in this object's local space
     Vector2 connectedAnchor{};  // in the connected body's local space, or the world's without one

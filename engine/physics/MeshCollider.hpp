@@ -18,6 +18,7 @@ public:
 
     Mesh* SharedMesh() const;
     void SetSharedMesh(Mesh* mesh);
+    void OnCopied(const Component& original, const CopyMap& map) override;
 
     bool convex = false;
 

@@ -10,6 +10,10 @@ namespace engine {
 class PolygonCollider2D : public Collider2D {
 public:
     Collider2DShape Shape() const override { return Collider2DShape::Polygon; }
+    void OnCopied(const Component& original, const CopyMap& map) override {
+        Collider2D::OnCopied(original, map);
+        points = static_cast<const PolygonCollider2D&>(original).points;
+    }
     std::vector<Vector2> points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
 };
 

@@ -1,4 +1,6 @@
+#include "engine/core/ObjectCopy.hpp"
 #include "engine/core/SceneObject.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/BoxCollider2D.hpp"
 #include "engine/physics/DistanceJoint2D.hpp"
@@ -83,6 +85,39 @@ TEST_F(PhysicsTemplateFields, AVectorOfTheWrongShapeIsAnErrorNamingTheField) {
         EXPECT_TRUE(log.Contains("field \"" + std::string(c.field) + "\"")) << (log.Texts().empty() ? "" : log.Texts().back());
         EXPECT_TRUE(log.Contains(c.says));
     }
+}
+
+// Copies of live objects carry the same vectors as templates do, and a joint tied to a body of
+// the copied tree is tied to the copy's.
+TEST_F(PhysicsTemplateFields, ACopyOfALiveObjectKeepsItsVectorsAndTiesItsJointsWithinTheCopy) {
+    auto& crate = engine::SceneObject::Create("crate");
+    auto& box2D = crate.AddComponent<engine::BoxCollider2D>();
+    box2D.size = {2, 3};
+    box2D.offset = {0.5f, -1};
+    auto& box = crate.AddComponent<engine::BoxCollider>();
+    box.center = {0, 1, 0};
+    box.material.bounciness = 0.5f;
+    auto& wheel = engine::SceneObject::Create("wheel");
+    wheel.GetTransform().SetParent(&crate.GetTransform());
+    wheel.AddComponent<engine::BoxCollider2D>();
+    auto& wheelBody = wheel.AddComponent<engine::Rigidbody2D>();
+    auto& joint = crate.AddComponent<engine::DistanceJoint2D>();
+    joint.anchor = {1, 0};
+    joint.SetConnectedBody(&wheelBody);
+
+    auto& copy = engine::ObjectCopy::Instantiate(crate);
+    const auto& copiedBox2D = *copy.GetComponent<engine::BoxCollider2D>();
+    EXPECT_EQ(copiedBox2D.size, (Vector2{2, 3}));
+    EXPECT_EQ(copiedBox2D.offset, (Vector2{0.5f, -1}));
+    EXPECT_EQ(copy.GetComponent<engine::BoxCollider>()->center, (engine::Vector3{0, 1, 0}));
+    EXPECT_FLOAT_EQ(copy.GetComponent<engine::BoxCollider>()->material.bounciness, 0.5f);
+    const auto& copiedJoint = *copy.GetComponent<engine::DistanceJoint2D>();
+    EXPECT_EQ(copiedJoint.anchor, (Vector2{1, 0}));
+    auto* copiedWheel = copy.GetTransform().Find("wheel");
+    ASSERT_NE(copiedWheel, nullptr);
+    EXPECT_EQ(copiedJoint.ConnectedBody().Get(), copiedWheel->GetSceneObject().GetComponent<engine::Rigidbody2D>());
+    engine::DestroyImmediate(copy);
+    engine::DestroyImmediate(crate);
 }
 
 }  // namespace
