@@ -89,7 +89,7 @@ TEST_F(PhysicsTemplateFields, AVectorOfTheWrongShapeIsAnErrorNamingTheField) {
 
 // Copies of live objects carry the same vectors as templates do, and a joint tied to a body of
 // the copied tree is tied to the copy's.
-TEST_F(PhysicsTemplateFields, ACopyOfALiveObjectKeepsItsVectorsAndTiesItsJointsWithinTheCopy) {
+TEST_F(PhysicsTemplateFields, ALiveCopyKeepsItsVectorsAndTiesItsJointsWithinTheCopy) {
     auto& crate = engine::SceneObject::Create("crate");
     auto& box2D = crate.AddComponent<engine::BoxCollider2D>();
     box2D.size = {2, 3};
