@@ -168,4 +168,33 @@ TEST_F(Contacts, ABodyAtRestStopsGettingStaysWhenItSleepsAndExitsWhenWokenAway) 
     EXPECT_EQ(log.entries[1].substr(0, 5), "exit@");
 }
 
+// Hears only stays: a component type the world first met without a receiver of the message.
+class LateListener : public engine::Behaviour {
+public:
+    void Stay(Value) { ++stays; }
+    int stays = 0;
+};
+
+TEST_F(Contacts, AReceiverAddedOrRegisteredWhileTouchingHearsTheNextStays) {
+    auto& floor = SceneObject::Create("floor");
+    floor.GetTransform().SetPosition({0, -0.5f, 0});
+    floor.AddComponent<engine::BoxCollider>().size = {10, 1, 10};
+    auto& crate = SceneObject::Create("crate");
+    crate.GetTransform().SetPosition({0, 0.5f, 0});
+    crate.AddComponent<engine::BoxCollider>();
+    crate.AddComponent<engine::Rigidbody>();
+    // Registered with no methods yet: the crate's components receive nothing at first.
+    engine::TypeRegistry::Register<LateListener, engine::Behaviour>("LateListener");
+    auto& listener = crate.AddComponent<LateListener>();
+    Steps(3);
+    EXPECT_EQ(listener.stays, 0);
+    engine::TypeRegistry::Register<LateListener, engine::Behaviour>("LateListener").Method("OnCollisionStay", &LateListener::Stay);
+    Steps(3);
+    EXPECT_EQ(listener.stays, 3);
+    // A receiver of a type already known gets them from its first step on.
+    auto& log = floor.AddComponent<ContactLog>();
+    Steps(2);
+    EXPECT_EQ(log.stays, 2);
+}
+
 }  // namespace
