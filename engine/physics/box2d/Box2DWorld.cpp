@@ -294,6 +294,17 @@ b2Joint* MakeJoint(b2World& world, Joint2D& joint, b2Body& a, b2Body& b, const b
         case JointKind2D::Distance: {
             auto& rod = static_cast<DistanceJoint2D&>(joint);
             if (joint.autoConfigure) rod.distance = span;
+            if (rod.distance <= b2_linearSlop) {
+                // A rod of no length is a pin; the library's rod then has no direction to push
+                // along (and reports no force to break it).
+                b2RevoluteJointDef def;
+                def.bodyA = &a;
+                def.bodyB = &b;
+                def.localAnchorA = localA;
+                def.localAnchorB = localB;
+                def.collideConnected = joint.enableCollision;
+                return world.CreateJoint(&def);
+            }
             const b2DistanceJointDef def = distanceDef(rod.distance);
             return world.CreateJoint(&def);
         }

@@ -132,27 +132,33 @@ TEST_F(Joints2D, AHingeMotorTurnsTheBodyAtItsSpeed) {
 
 TEST_F(Joints2D, AJointPulledOrTurnedHarderThanItHoldsBreaksOnceAndIsDestroyed) {
     constexpr float kHolds = std::numeric_limits<float>::infinity();
+    enum class Kind { Rod, Pin, Fixed };  // a distance joint straight above the box, or of length 0
     struct Case {
         const char* what;
-        bool fixed;  // else a distance joint straight above the box
+        Kind kind;
         float breakForce, breakTorque;
         bool breaks;
     };
     // A unit box weighs 9.81; hung one unit off its anchor, it turns a fixed joint with 9.81.
     const Case cases[] = {
-        {"distance joint, force below the weight", false, 5.0f, kHolds, true},
-        {"distance joint, force above the weight", false, 20.0f, kHolds, false},
-        {"fixed joint, torque below the weight's", true, kHolds, 5.0f, true},
-        {"fixed joint, torque above the weight's", true, kHolds, 20.0f, false},
+        {"distance joint, force below the weight", Kind::Rod, 5.0f, kHolds, true},
+        {"distance joint, force above the weight", Kind::Rod, 20.0f, kHolds, false},
+        {"distance joint of length 0, force below the weight", Kind::Pin, 5.0f, kHolds, true},
+        {"distance joint of length 0, force above the weight", Kind::Pin, 20.0f, kHolds, false},
+        {"fixed joint, torque below the weight's", Kind::Fixed, kHolds, 5.0f, true},
+        {"fixed joint, torque above the weight's", Kind::Fixed, kHolds, 20.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto& box = Box("box", {0, -1});
         auto& log = box.AddComponent<BreakLog2D>();
         engine::Joint2D* joint = nullptr;
-        if (c.fixed) {
+        if (c.kind == Kind::Fixed) {
             joint = &box.AddComponent<engine::FixedJoint2D>();
             joint->anchor = {-1, 1};
+        } else if (c.kind == Kind::Pin) {
+            joint = &box.AddComponent<engine::DistanceJoint2D>();
+            joint->connectedAnchor = {0, -1};  // the box's centre, where its anchor is
         } else {
             joint = &box.AddComponent<engine::DistanceJoint2D>();
             joint->anchor = {0, 1};
