@@ -90,7 +90,10 @@ std::unique_ptr<btCollisionShape> MakeMeshShape(const MeshCollider& collider, co
     for (int sub = 0; sub < mesh->SubMeshCount(); ++sub) {
         if (mesh->GetSubMesh(sub).topology != MeshTopology::Triangles) continue;
         const std::vector<int> indices = mesh->GetTriangles(sub);
+        const auto inside = [&](int index) { return index >= 0 && static_cast<std::size_t>(index) < points.size(); };
         for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+            // A base vertex can carry an index past the vertices: such a triangle is skipped.
+            if (!inside(indices[i]) || !inside(indices[i + 1]) || !inside(indices[i + 2])) continue;
             triangles->addTriangle(points[static_cast<std::size_t>(indices[i])], points[static_cast<std::size_t>(indices[i + 1])],
                                    points[static_cast<std::size_t>(indices[i + 2])]);
         }
