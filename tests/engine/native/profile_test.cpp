@@ -3,6 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+#include <sstream>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -30,6 +33,25 @@ TEST(DeviceProfile, TheShippedExampleReadsWithoutProblems) {
     EXPECT_EQ(profile.microphoneSeries.size(), 3u);
     EXPECT_EQ(profile.reactions.at("rateUs").size(), 2u);
     EXPECT_FALSE(profile.ads.at(engine::native::sim::kNativeAd).available);
+}
+
+// The documented example uses every key; it must stay a profile without problems.
+TEST(DeviceProfile, TheDocumentedExampleReadsWithoutProblems) {
+    std::ifstream in(std::string(HUB_SOURCE_DIR) + "/docs/device-profile.md");
+    std::ostringstream page;
+    page << in.rdbuf();
+    const std::string text = page.str();
+    const auto section = text.find("## An example profile");
+    ASSERT_NE(section, std::string::npos);
+    const auto start = text.find("```json\n", section);
+    ASSERT_NE(start, std::string::npos);
+    const auto end = text.find("```", start + 8);
+    std::vector<std::string> problems;
+    const auto profile = DeviceProfile::Parse(text.substr(start + 8, end - start - 8), {}, &problems);
+    EXPECT_TRUE(problems.empty()) << (problems.empty() ? "" : problems.front());
+    EXPECT_EQ(profile.networkChanges.size(), 2u);
+    EXPECT_EQ(profile.pauses.size(), 1u);
+    EXPECT_TRUE(profile.userDataNotice.has_value());
 }
 
 TEST(DeviceProfile, BadPartsAreReportedAndKeepTheirDefaults) {
