@@ -87,10 +87,12 @@ bool SimAdvertising::ShowAd(int adType) {
     Showing& showing = showing_[adType];
     if (showing.group != 0) return adType == kBannerAd;  // already up (or coming up)
 
+    // Nothing to show yet: refused without using up a scripted answer.
+    if (!Loaded(adType)) return false;
     AdAnswer answer{typeProfile.available, {}, false};
     std::size_t& used = answersUsed_[adType];
     if (used < typeProfile.answers.size()) answer = typeProfile.answers[used++];
-    if (!answer.accept || !Loaded(adType)) return false;
+    if (!answer.accept) return false;
     // A full-screen ad is used up by its showing; the next one loads after it.
     if (adType != kBannerAd && typeProfile.loadDelay) loading_[adType].loaded = false;
 

@@ -323,7 +323,7 @@ std::vector<std::string> MethodsOf(const std::vector<Sent>& sent) {
 }
 
 TEST_F(DeviceTest, AdsLoadAfterTheirDelayFailedLoadsAreRetriedAndAShowingUsesTheAdUp) {
-    Use(R"({"ads": {"interstitial": {"load_delay": {"frames": 3}, "load_errors": ["NO_FILL"], "show_seconds": 0.5},
+    Use(R"({"ads": {"interstitial": {"load_delay": {"frames": 3}, "load_errors": ["NO_FILL"], "show_seconds": 0.5, "answers": [false]},
                     "banner": {"available": true}, "expand_delay": {"frames": 1}}})");
     auto ads = Singleton(kAds);
     Frames(10);
@@ -342,6 +342,8 @@ TEST_F(DeviceTest, AdsLoadAfterTheirDelayFailedLoadsAreRetriedAndAShowingUsesThe
     EXPECT_EQ(sent[2].frame - sent[1].frame, 3u);
     Register(kAds, "setGameObjName", "[Other]");  // a new target does not start loading again
 
+    // The refusal before the load left the scripted answer for the first real request.
+    EXPECT_FALSE(CallBool(ads.Get(), "showAd", {Arg::Int(2722)}));
     EXPECT_TRUE(CallBool(ads.Get(), "showAd", {Arg::Int(2722)}));
     ASSERT_TRUE(FramesUntil([&] { return SentMethods().back() == "OnAdsCollapsed"; }, 120));
     EXPECT_FALSE(CallBool(ads.Get(), "showAd", {Arg::Int(2722)}));  // the next one is still loading
