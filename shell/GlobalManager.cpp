@@ -5,6 +5,7 @@
 #include "engine/core/Player.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneManager.hpp"
+#include "engine/core/Time.hpp"
 #include "engine/core/TypeRegistry.hpp"
 #include "engine/input/Input.hpp"
 #include "nativebridge/PluginManager.hpp"
@@ -17,6 +18,7 @@ void GlobalManager::RegisterType() {
             .Field("frameRate", &GlobalManager::frameRate)
             .Field("multiTouchEnabled", &GlobalManager::multiTouchEnabled)
             .Field("resumeShowAd", &GlobalManager::resumeShowAd)
+            .Field("resumeAdInterval", &GlobalManager::resumeAdInterval)
             .Event("onAppResume", &GlobalManager::onAppResume)
             .Event("onInterstitialWillShow", &GlobalManager::onInterstitialWillShow)
             .Method("OnApplicationWillEnterForeground", &GlobalManager::OnApplicationWillEnterForeground);
@@ -39,9 +41,15 @@ void GlobalManager::OnApplicationWillEnterForeground() {
     auto& hub = *PluginManager::Instance();
     if (!resumeShowAd || !hub.CanShowAdOnResume()) return;
     const int sceneIndex = engine::Player::Current().Scenes().ActiveScene().BuildIndex();
-    if (sceneIndex < hub.showBannerSceneIdx || hub.CheckScreenAdIsShowed()) return;
+    if (sceneIndex < hub.showBannerSceneIdx || hub.CheckScreenAdIsShowed() || TooSoonForResumeAd()) return;
     engine::Log::Info("OnApplicationWillEnterForeground: will show interstitial.");
-    if (hub.adsPlugin().ShowAd(AdTypeInterstitialAds)) onInterstitialWillShow.Invoke();
+    if (!hub.adsPlugin().ShowAd(AdTypeInterstitialAds)) return;
+    lastResumeAd_ = engine::Time::UnscaledTimeSinceStart();
+    onInterstitialWillShow.Invoke();
+}
+
+bool GlobalManager::TooSoonForResumeAd() const {
+    return lastResumeAd_ && engine::Time::UnscaledTimeSinceStart() - *lastResumeAd_ < resumeAdInterval;
 }
 
 }  // namespace hub

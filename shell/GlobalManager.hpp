@@ -3,6 +3,7 @@
 #include "engine/core/Event.hpp"
 #include "engine/core/ManagerSingleton.hpp"
 
+#include <optional>
 #include <string_view>
 
 namespace hub {
@@ -16,6 +17,9 @@ public:
     int frameRate = 60;
     bool multiTouchEnabled = false;
     bool resumeShowAd = true;
+    // Fewest seconds (unscaled frame clock) between two interstitials shown on returning to
+    // the foreground, so a child switching apps back and forth is not met by one every time.
+    float resumeAdInterval = 30.0f;
     engine::Event<> onAppResume;
     engine::Event<> onInterstitialWillShow;
 
@@ -24,6 +28,11 @@ public:
 
 protected:
     void OnManagerCreate() override;
+
+private:
+    bool TooSoonForResumeAd() const;
+
+    std::optional<double> lastResumeAd_;  // when the last resume interstitial was accepted
 };
 
 }  // namespace hub

@@ -36,7 +36,7 @@ int Run(std::span<char* const> args) {
     hub::ShellRuntime::StopOnSignals();
     hub::ShellRuntime runtime(std::move(options));
     hub::LaunchFlow launch;
-    launch.Start({.updateFromServer = runtime.KnowsServer(), .runMain = true});
+    launch.Start({.updateFromServer = runtime.KnowsServer(), .runMain = true, .startHub = true});
     const auto quit = runtime.RunFrames(runtime.Options().maxFrames);
     std::cout << "hubshell: ran " << runtime.FrameCount() << " frames (" << runtime.GetPlayer().Clock().time
               << " s on the player's clock)" << std::endl;

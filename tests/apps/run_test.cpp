@@ -5,8 +5,11 @@
 #include "tests/support/TempDir.hpp"
 
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -38,8 +41,8 @@ protected:
         serverUrl = server->BaseUrl() + "/";
     }
 
-    ChildResult RunPlayer(std::vector<std::string> extra = {}) {
-        std::vector<std::string> argv = {HUBSHELL_EXE, "run", "--frames", "120",
+    ChildResult RunPlayer(std::vector<std::string> extra = {}, std::string frames = "120") {
+        std::vector<std::string> argv = {HUBSHELL_EXE, "run", "--frames", std::move(frames),
                                          "--server", serverUrl,
                                          "--data", (temp / "data").string(),
                                          "--cache", (temp / "cache").string(),
@@ -100,6 +103,56 @@ TEST_F(PlayerRunTest, InstallsTheShippedPacksUpdatesFromTheServerAndStartsTheScr
     EXPECT_EQ(server->CountFor("/android/production/1/mainappraw/config/levels.csv"), 1u);
     EXPECT_EQ(server->CountFor("/android/production/1/mainapp/comm.kbnd"), 0u);
     EXPECT_THAT(second.output, HasSubstr("demo hub: Main started"));
+}
+
+// The demo's run: with the default device profile the hub becomes ready, an interstitial loads,
+// and the app's return from the background shows it until it closes.
+TEST_F(PlayerRunTest, TheDefaultDeviceMakesTheHubReadyAndAResumeShowsAnInterstitialToItsClose) {
+    const fs::path journalPath = temp / "journal.jsonl";
+    ChildResult run = RunPlayer({"--journal", journalPath.string()}, "720");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("hubshell: the hub is ready; the network is reachable"));
+    EXPECT_THAT(run.output, HasSubstr("OnApplicationWillEnterForeground: will show interstitial."));
+
+    std::vector<nlohmann::json> entries;
+    std::istringstream lines(ReadText(journalPath));
+    for (std::string line; std::getline(lines, line);) entries.push_back(nlohmann::json::parse(line));
+    auto isInterstitial = [](const nlohmann::json& e) { return nlohmann::json::parse(e.value("payload", "{}")).value("ad_type", 0) == 2722; };
+    auto delivered = [&](const char* method, const char* target, bool interstitial) {
+        return [=](const nlohmann::json& e) {
+            return e["kind"] == "callback" && e["method"] == method && e["delivered"] == true &&
+                   (!target || e["target"] == target) && (!interstitial || isInterstitial(e));
+        };
+    };
+    struct Step {
+        const char* what;
+        std::function<bool(const nlohmann::json&)> match;
+    };
+    const Step steps[] = {
+        {"readiness notice", [](const nlohmann::json& e) { return e["kind"] == "call" && e["method"] == "vexaIsReady"; }},
+        {"hub ready", delivered("OnNetworkIsReady", "[PluginManager]", false)},
+        {"interstitial loaded", delivered("OnAdsLoaded", "[PluginManager]", true)},
+        {"pause", [](const nlohmann::json& e) { return e["kind"] == "device" && e["event"] == "pause"; }},
+        {"resume", [](const nlohmann::json& e) { return e["kind"] == "device" && e["event"] == "resume"; }},
+        {"requested", [](const nlohmann::json& e) {
+             return e["kind"] == "call" && e["method"] == "showAd" && e["args"] == nlohmann::json::array({2722}) && e["result"] == true;
+         }},
+        // A delivery is journaled once its handler is done, so after the request it made.
+        {"foreground notice", delivered("OnApplicationWillEnterForeground", "[GlobalManager]", false)},
+        {"shown", delivered("OnAdsExpanded", "[PluginManager]", true)},
+        {"closed", delivered("OnAdsCollapsed", "[PluginManager]", true)},
+    };
+    auto at = entries.begin();
+    std::uint64_t shownFrame = 0;
+    for (const auto& step : steps) {
+        at = std::find_if(at, entries.end(), step.match);
+        ASSERT_NE(at, entries.end()) << "no " << step.what << " in order";
+        if (std::string_view(step.what) == "shown") shownFrame = (*at)["frame"];
+        if (std::string_view(step.what) == "closed") {
+            EXPECT_EQ((*at)["frame"].get<std::uint64_t>() - shownFrame, 180u);  // 3 s at 60 fps
+        }
+        ++at;
+    }
 }
 
 TEST_F(PlayerRunTest, AServerAddressWithoutItsFinalSlashStillUpdates) {

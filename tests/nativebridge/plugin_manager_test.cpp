@@ -55,6 +55,29 @@ TEST_F(PluginManagerTest, NetworkReadyCallbackFiresOnceAfterTheReadinessNotice) 
     EXPECT_EQ(callbacks.front()["target"], "[PluginManager]");
 }
 
+TEST_F(PluginManagerTest, TheHubSeesTheNetworkComeAndGoAndItsReadinessWaitsForIt) {
+    Use(R"({"network": {"reachable": false, "wifi": false,
+                        "changes": [{"at": {"frames": 4}, "reachable": true, "wifi": false}, {"at": {"frames": 8}, "reachable": false}]},
+            "user": {"data_notice": {"delay": {"frames": 2}, "payload": "u1"}},
+            "reactions": {"vexaIsReady": {"callback": "OnNetworkIsReady", "delay": {"frames": 1}, "needs_network": true}}})");
+    std::vector<std::string> heard;
+    Hub().AddNetworkCheckCallBack([&](const std::string&) { heard.push_back("network"); });
+    Hub().AddUserDataCallBack([&](const std::string& text) { heard.push_back("user " + text); });
+    struct Step {
+        int frames;
+        bool netAvailable;
+        bool wifi;
+        std::vector<std::string> heard;
+    };
+    const Step steps[] = {{3, false, false, {"user u1"}}, {1, true, false, {"user u1", "network"}}, {4, false, false, {"user u1", "network"}}};
+    for (const auto& step : steps) {
+        Frames(step.frames);
+        EXPECT_EQ(PluginManager::netAvailable(), step.netAvailable) << player->Clock().frameCount;
+        EXPECT_EQ(PluginManager::isWifi(), step.wifi);
+        EXPECT_EQ(heard, step.heard);
+    }
+}
+
 TEST_F(PluginManagerTest, AFailingReadinessNoticeIsLoggedAndTheCallbackNeverFires) {
     Use(R"({"failures": [{"class": "com.common.android.utils.TzkSDK", "method": "vexaIsReady", "message": "down"}]})");
     engine::LogCapture log;

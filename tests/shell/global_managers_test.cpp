@@ -2,8 +2,10 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/ObjectLookup.hpp"
 #include "engine/core/SceneManager.hpp"
+#include "engine/core/Time.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/native/Journal.hpp"
+#include "engine/native/NativeCalls.hpp"
 #include "engine/native/sim/SimAnalytics.hpp"
 #include "engine/native/sim/SimulatedDevice.hpp"
 #include "nativebridge/PluginManager.hpp"
@@ -85,6 +87,43 @@ TEST_F(GlobalManagersTest, ForegroundReturnRaisesTheEventAndShowsAnInterstitialW
         global->onAppResume.Clear();
         global->onInterstitialWillShow.Clear();
         Frames(300);  // the simulated interstitial closes again
+    }
+}
+
+TEST_F(GlobalManagersTest, ResumeInterstitialsKeepAnIntervalOnTheUnscaledClockFromTheLastShown) {
+    struct Resume {
+        double secondsBefore;
+        bool adsRefused;
+        std::size_t requestsSoFar;
+    };
+    struct Case {
+        float interval;
+        double timeScale;
+        std::vector<Resume> resumes;
+    };
+    const Case cases[] = {
+        {30.0f, 1.0, {{0, false, 1}, {10, false, 1}, {21, false, 2}}},
+        {30.0f, 0.0, {{0, false, 1}, {31, false, 2}}},  // a paused game still counts the time
+        {30.0f, 1.0, {{0, true, 1}, {5, false, 2}}},    // a refused request starts no interval
+        {0.0f, 1.0, {{0, false, 1}, {5, false, 2}}},
+    };
+    EnterScene("Hub");
+    auto* global = GlobalManager::Instance();
+    auto ads = engine::native::GetStaticObject("com.common.android.ads.AdsManager", "instance");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.interval) + " x" + std::to_string(c.timeScale));
+        Frames(160, 0.25);  // well past every interval and the last interstitial
+        device.GetJournal().Clear();
+        global->resumeAdInterval = c.interval;
+        engine::Time::SetTimeScale(c.timeScale);
+        for (const auto& r : c.resumes) {
+            Frames(static_cast<int>(r.secondsBefore * 4), 0.25);
+            if (r.adsRefused) engine::native::CallVoid(ads.Get(), "interruptAds");
+            global->GetSceneObject().SendMessage("OnApplicationWillEnterForeground");
+            if (r.adsRefused) engine::native::CallVoid(ads.Get(), "recoveryAds");
+            EXPECT_EQ(InterstitialRequests(), r.requestsSoFar) << r.secondsBefore;
+        }
+        engine::Time::SetTimeScale(1.0);
     }
 }
 

@@ -7,10 +7,21 @@
 
 namespace engine::native::sim {
 
+namespace {
+
+// A frame delay counts Messages phases; zero still waits for the next one.
+double Countdown(Delay delay) { return delay.unit == Delay::Unit::Frames ? std::max(1.0, delay.amount) : delay.amount; }
+
+}  // namespace
+
 void CallbackScheduler::Schedule(Delay delay, CallbackMessage message, std::function<void()> onSent, Group group) {
-    // A frame delay counts Messages phases; zero still waits for the next one.
-    const double left = delay.unit == Delay::Unit::Frames ? std::max(1.0, delay.amount) : delay.amount;
+    const double left = Countdown(delay);
     pending_.push_back(Entry{delay.unit, left, std::move(message), std::move(onSent), group});
+}
+
+void CallbackScheduler::ScheduleAction(Delay delay, std::function<void()> action, Group group) {
+    const double left = Countdown(delay);
+    pending_.push_back(Entry{delay.unit, left, std::nullopt, std::move(action), group});
 }
 
 void CallbackScheduler::Cancel(Group group) {
@@ -31,7 +42,7 @@ void CallbackScheduler::Tick(const FrameClock& clock) {
     }
     // Follow-ups may schedule more; those start counting on the next tick.
     for (auto& entry : due) {
-        runtime_.SendCallback(std::move(entry.message));
+        if (entry.message) runtime_.SendCallback(std::move(*entry.message));
         if (entry.onSent) entry.onSent();
     }
 }

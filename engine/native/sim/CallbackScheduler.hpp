@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -28,6 +29,8 @@ public:
 
     Group NewGroup() { return nextGroup_++; }
     void Schedule(Delay delay, CallbackMessage message, std::function<void()> onSent = {}, Group group = 0);
+    // Something the device does on its own when the delay is over (no message of its own).
+    void ScheduleAction(Delay delay, std::function<void()> action, Group group = 0);
     // Forgets every pending message of the group.
     void Cancel(Group group);
     void Tick(const FrameClock& clock);
@@ -37,7 +40,7 @@ private:
     struct Entry {
         Delay::Unit unit;
         double left;
-        CallbackMessage message;
+        std::optional<CallbackMessage> message;
         std::function<void()> onSent;
         Group group;
     };

@@ -115,6 +115,20 @@ void DelayField(ObjectReader& reader, const std::string& key, Delay& target) {
     if (const json* value = reader.Find(key)) ReadDelay(*value, reader.Key(key), target, reader.Problems());
 }
 
+// A delay, or null for none.
+void OptionalDelayField(ObjectReader& reader, const std::string& key, std::optional<Delay>& target) {
+    const json* value = reader.Find(key);
+    if (!value) return;
+    if (value->is_null()) {
+        target.reset();
+        return;
+    }
+    Delay delay = target.value_or(Delay::Frames(1));
+    const std::size_t before = reader.Problems().size();
+    ReadDelay(*value, reader.Key(key), delay, reader.Problems());
+    if (reader.Problems().size() == before) target = delay;
+}
+
 std::filesystem::path Resolve(const std::filesystem::path& baseDir, const std::string& path) {
     if (path.empty() || baseDir.empty()) return path;
     std::filesystem::path candidate(path);
@@ -141,6 +155,7 @@ void ReadReactions(const json& value, DeviceProfile& profile, std::vector<std::s
                 else reader.Problem(path + ".target", "expected a text");
             }
             DelayField(reader, "delay", reaction.delay);
+            reader.Bool("needs_network", reaction.needsNetwork);
             if (reaction.callback.empty()) {
                 reader.Problem(path, "a reaction needs a \"callback\"");
                 continue;
@@ -155,6 +170,19 @@ void ReadAdType(const json& value, const std::string& path, AdTypeProfile& targe
     ObjectReader reader(value, path, problems);
     reader.Bool("available", target.available);
     reader.Real("show_seconds", target.showSeconds);
+    OptionalDelayField(reader, "load_delay", target.loadDelay);
+    reader.TextList("load_errors", target.loadErrors);
+    OptionalDelayField(reader, "click_delay", target.clickDelay);
+    if (const json* close = reader.Find("close_seconds")) {
+        double seconds = 0.0;
+        if (close->is_null()) {
+            target.closeSeconds.reset();
+        } else if (close->is_number() && (seconds = close->get<double>()) >= 0.0) {
+            target.closeSeconds = seconds;
+        } else {
+            reader.Problem(path + ".close_seconds", "expected a number of seconds of at least 0, or null");
+        }
+    }
     const json* answers = reader.Find("answers");
     if (!answers) return;
     if (!answers->is_array()) return reader.Problem(path + ".answers", "expected a list");
@@ -174,6 +202,67 @@ void ReadAdType(const json& value, const std::string& path, AdTypeProfile& targe
         }
         target.answers.push_back(std::move(answer));
     }
+}
+
+void ReadNetworkChanges(ObjectReader& network, std::vector<NetworkChange>& target) {
+    const json* changes = network.Find("changes");
+    if (!changes) return;
+    const std::string path = network.Key("changes");
+    if (!changes->is_array()) return network.Problem(path, "expected a list of {\"at\", \"reachable\", \"wifi\"}");
+    target.clear();
+    for (const auto& item : *changes) {
+        if (!item.is_object()) {
+            network.Problem(path, "each change is an object");
+            continue;
+        }
+        ObjectReader reader(item, path, network.Problems());
+        NetworkChange change;
+        const bool timed = reader.Find("at") != nullptr;
+        DelayField(reader, "at", change.at);
+        reader.Bool("reachable", change.reachable);
+        change.wifi = change.reachable;
+        reader.Bool("wifi", change.wifi);
+        if (timed) target.push_back(change);
+        else reader.Problem(path, "a change needs \"at\"");
+    }
+}
+
+void ReadLifecycle(const json& value, DeviceProfile& profile, std::vector<std::string>& problems) {
+    ObjectReader reader(value, "lifecycle", problems);
+    reader.Text("foreground_target", profile.foregroundTarget);
+    const json* pauses = reader.Find("pauses");
+    if (!pauses) return;
+    if (!pauses->is_array()) return reader.Problem("lifecycle.pauses", "expected a list of {\"at\", \"away\"}");
+    profile.pauses.clear();
+    for (const auto& item : *pauses) {
+        if (!item.is_object()) {
+            reader.Problem("lifecycle.pauses", "each pause is an object");
+            continue;
+        }
+        ObjectReader pauseReader(item, "lifecycle.pauses", problems);
+        AppPause pause;
+        const bool timed = pauseReader.Find("at") != nullptr;
+        DelayField(pauseReader, "at", pause.at);
+        DelayField(pauseReader, "away", pause.away);
+        if (timed) profile.pauses.push_back(pause);
+        else pauseReader.Problem("lifecycle.pauses", "a pause needs \"at\"");
+    }
+}
+
+void ReadUserDataNotice(ObjectReader& user, std::optional<UserDataNotice>& target) {
+    const json* value = user.Find("data_notice");
+    if (!value) return;
+    if (value->is_null()) {
+        target.reset();
+        return;
+    }
+    if (!value->is_object()) return user.Problem("user.data_notice", "expected {\"delay\", \"payload\"} or null");
+    ObjectReader reader(*value, "user.data_notice", user.Problems());
+    UserDataNotice notice{Delay::Frames(1), {}};
+    const std::size_t before = user.Problems().size();
+    DelayField(reader, "delay", notice.delay);
+    reader.TextOrJson("payload", notice.payload);
+    if (user.Problems().size() == before) target = std::move(notice);
 }
 
 void ReadAds(const json& value, DeviceProfile& profile, std::vector<std::string>& problems) {
@@ -202,6 +291,7 @@ void ReadSections(const json& root, const std::filesystem::path& baseDir, Device
         ObjectReader r(*network, "network", problems);
         r.Bool("reachable", p.networkReachable);
         r.Bool("wifi", p.wifi);
+        ReadNetworkChanges(r, p.networkChanges);
     }
     if (const json* storage = reader.Find("storage_root")) {
         if (storage->is_null()) p.storageRoot.reset();
@@ -241,6 +331,7 @@ void ReadSections(const json& root, const std::filesystem::path& baseDir, Device
         r.Bool("system_notifications", p.systemNotifications);
         r.Bool("user_notifications", p.userNotifications);
         r.Bool("rated", p.rated);
+        ReadUserDataNotice(r, p.userDataNotice);
     }
     reader.Text("common_value", p.commonValue);
     reader.TextList("common_values", p.commonValues);
@@ -292,6 +383,7 @@ void ReadSections(const json& root, const std::filesystem::path& baseDir, Device
         r.Bool("greater_ios_14", p.iosGreater14);
         r.Bool("is_phone", p.iosIsPhone);
     }
+    if (const json* lifecycle = reader.Object("lifecycle")) ReadLifecycle(*lifecycle, p, problems);
     if (const json* reactions = reader.Object("reactions")) ReadReactions(*reactions, p, problems);
     if (const json* failures = reader.Find("failures")) {
         if (!failures->is_array()) {
@@ -324,11 +416,12 @@ void ReadSections(const json& root, const std::filesystem::path& baseDir, Device
 DeviceProfile DeviceProfile::Default() {
     DeviceProfile profile;
     for (int type : {kBannerAd, kInterstitialAd, kCrossPromoAd, kRewardedAd}) profile.ads[type] = AdTypeProfile{};
-    profile.ads[kNativeAd] = AdTypeProfile{.available = false, .answers = {}, .showSeconds = 2.0};
+    profile.ads[kNativeAd] = AdTypeProfile{};
+    profile.ads[kNativeAd].available = false;
     profile.microphoneSeries = {R"({"volume":-40,"error":"","state":"OK"})", R"({"volume":-12,"error":"","state":"OK"})",
                                 R"({"volume":8,"error":"","state":"BLOWED"})"};
     auto react = [&](const std::string& method, std::string callback, std::string payload, Delay delay) {
-        profile.reactions[method].push_back(Reaction{{}, std::move(callback), std::move(payload), std::nullopt, delay});
+        profile.reactions[method].push_back(Reaction{{}, std::move(callback), std::move(payload), std::nullopt, delay, false});
     };
     react("vexaIsReady", "OnNetworkIsReady", "", Delay::Frames(2));
     react("checkAppVersion", "OnNeedUpgradeVersion", "false", Delay::Frames(2));

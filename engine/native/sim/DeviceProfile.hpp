@@ -20,6 +20,7 @@ struct Reaction {
     std::string payload;                 // "{0}", "{1}"... stand for the call's arguments
     std::optional<std::string> target;   // default: the callback target registered with that class
     Delay delay;
+    bool needsNetwork = false;           // held back while the network is unreachable
 };
 
 // One scripted answer to "showAd".
@@ -33,6 +34,31 @@ struct AdTypeProfile {
     bool available = true;
     std::vector<AdAnswer> answers;  // used in order; afterwards "available" decides
     double showSeconds = 2.0;       // full-screen ads collapse on their own after this long
+    // None: loaded from the start, without "OnAdsLoaded". Otherwise each load takes this long,
+    // starting when the advertising target is registered and again after each full-screen showing.
+    std::optional<Delay> loadDelay;
+    std::vector<std::string> loadErrors;  // the first loads fail with these error_msg texts, in order
+    std::optional<Delay> clickDelay;      // the user taps the ad this long after it came up
+    std::optional<double> closeSeconds;   // the user closes it early; a rewarded ad then gives no reward
+};
+
+// The network turns to this state when `at` (counted from the device's start) is over.
+struct NetworkChange {
+    Delay at;
+    bool reachable = true;
+    bool wifi = true;
+};
+
+// The app goes to the background at `at` and comes back after `away`.
+struct AppPause {
+    Delay at;
+    Delay away = Delay::Frames(1);
+};
+
+// "OnUserDataIsReady", sent this long after the internal services' first registration.
+struct UserDataNotice {
+    Delay delay;
+    std::string payload;
 };
 
 // What the simulated device answers. docs/device-profile.md describes every key; Parse
@@ -44,6 +70,7 @@ struct DeviceProfile {
     std::string serverList;  // the text "getMainAppDynamicUrls" returns
     bool networkReachable = true;
     bool wifi = true;
+    std::vector<NetworkChange> networkChanges;
     std::optional<std::string> storageRoot = std::string();  // "" = <temporary cache>/sdcard; nullopt = none
 
     std::string appName = "Hub";
@@ -76,6 +103,7 @@ struct DeviceProfile {
     bool rated = false;
     std::string commonValue;
     std::vector<std::string> commonValues;
+    std::optional<UserDataNotice> userDataNotice;
 
     bool analyticsDebugMode = false;
 
@@ -105,6 +133,9 @@ struct DeviceProfile {
     std::vector<std::string> iosInstalledApps;
     bool iosGreater14 = true;
     bool iosIsPhone = true;
+
+    std::vector<AppPause> pauses;
+    std::string foregroundTarget = "[GlobalManager]";  // receives "OnApplicationWillEnterForeground"
 
     std::map<std::string, std::vector<Reaction>, std::less<>> reactions;  // by method name
     std::vector<Failure> failures;

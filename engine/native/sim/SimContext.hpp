@@ -7,14 +7,16 @@ class Runtime;
 namespace engine::native::sim {
 
 class CallbackScheduler;
+class SimEnvironment;
 struct DeviceProfile;
 
 // What every simulated singleton shares: the runtime it lives in, the profile it answers
-// from and the scheduler of its answers.
+// from, the scheduler of its answers and the world around the app (network, pauses).
 struct SimContext {
     Runtime& runtime;
     const DeviceProfile& profile;
     CallbackScheduler& scheduler;
+    SimEnvironment& environment;
 };
 
 }  // namespace engine::native::sim

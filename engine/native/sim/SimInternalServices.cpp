@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.hpp"
 #include "engine/native/sim/DeviceProfile.hpp"
+#include "engine/native/sim/SimEnvironment.hpp"
 
 namespace engine::native::sim {
 
@@ -28,6 +29,12 @@ std::optional<std::string> SimInternalServices::StorageRoot() const {
 void SimInternalServices::DefineMethods() {
     Method("setGameObjectName", "(T)V", [this](auto args) {
         SetTarget(args[0].TextOrEmpty());
+        // The user's data is ready some time after the app first asked for the services.
+        if (!registered_ && context_.profile.userDataNotice) {
+            const UserDataNotice& notice = *context_.profile.userDataNotice;
+            Send(notice.delay, "OnUserDataIsReady", notice.payload);
+        }
+        registered_ = true;
         return None();
     });
     DefineQueries();
@@ -37,7 +44,7 @@ void SimInternalServices::DefineMethods() {
 
 void SimInternalServices::DefineQueries() {
     const DeviceProfile& p = context_.profile;
-    Method("checkNetworkAvailable", "()Z", [&p](auto) { return Result::Bool(p.networkReachable); });
+    Method("checkNetworkAvailable", "()Z", [this](auto) { return Result::Bool(context_.environment.NetworkReachable()); });
     Method("isTablet", "()Z", [&p](auto) { return Result::Bool(p.tablet); });
     Method("getSdCardPath", "()T", [this](auto) { return Result::Text(StorageRoot()); });
     Method("getAppIconPath", "()T", [&p](auto) { return Text(p.appIconPath); });

@@ -44,6 +44,7 @@ private:
     bool loadingView_ = false;
     bool notifications_ = true;
     bool rated_ = false;
+    bool registered_ = false;
     std::string userData_;
     CallbackScheduler::Group microphoneGroup_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "engine/native/NativeObject.hpp"
 #include "engine/native/Runtime.hpp"
 #include "engine/native/sim/DeviceProfile.hpp"
+#include "engine/native/sim/SimEnvironment.hpp"
 
 namespace engine::native::sim {
 
@@ -69,8 +70,14 @@ void SimSingleton::React(const std::string& method, std::span<const Arg> args) {
                 payload.replace(pos, placeholder.size(), text);
             }
         }
-        context_.scheduler.Schedule(reaction.delay,
-                                    CallbackMessage{reaction.target.value_or(ReactionTarget()), reaction.callback, std::move(payload)});
+        CallbackMessage message{reaction.target.value_or(ReactionTarget()), reaction.callback, std::move(payload)};
+        if (reaction.needsNetwork) {
+            context_.scheduler.ScheduleAction(reaction.delay, [this, message = std::move(message)]() mutable {
+                context_.environment.SendWhenReachable(std::move(message));
+            });
+        } else {
+            context_.scheduler.Schedule(reaction.delay, std::move(message));
+        }
     }
 }
 

@@ -19,7 +19,8 @@ namespace engine::native::sim {
 SimulatedDevice::SimulatedDevice(DeviceProfile profile)
     : profile_(std::move(profile)),
       scheduler_(runtime_),
-      context_{runtime_, profile_, scheduler_},
+      environment_(runtime_, profile_, scheduler_),
+      context_{runtime_, profile_, scheduler_, environment_},
       internal_(std::make_unique<SimInternalServices>(context_)),
       advertising_(std::make_unique<SimAdvertising>(context_)),
       analytics_(std::make_unique<SimAnalytics>(context_)),
@@ -43,6 +44,7 @@ SimulatedDevice::SimulatedDevice(DeviceProfile profile)
     }
     ticker_ = runtime_.AddTicker([this](const FrameClock& clock) { scheduler_.Tick(clock); });
     ApplyToEngine();
+    environment_.Start();
 }
 
 SimulatedDevice::~SimulatedDevice() {
@@ -53,10 +55,7 @@ SimulatedDevice::~SimulatedDevice() {
 }
 
 void SimulatedDevice::ApplyToEngine() const {
-    const auto reachability = !profile_.networkReachable ? InternetReachability::None
-                              : profile_.wifi            ? InternetReachability::LocalNetwork
-                                                         : InternetReachability::Carrier;
-    Application::SetReachability(reachability);
+    environment_.ApplyReachability();
     Application::SetSystemLanguage(profile_.language);
     Screen::SetDpi(160.0f * profile_.densityScale);
     DeviceFacts::Set(DeviceFacts{

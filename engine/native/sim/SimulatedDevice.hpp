@@ -4,6 +4,7 @@
 #include "engine/native/sim/CallbackScheduler.hpp"
 #include "engine/native/sim/DeviceProfile.hpp"
 #include "engine/native/sim/SimContext.hpp"
+#include "engine/native/sim/SimEnvironment.hpp"
 
 #include <filesystem>
 #include <memory>
@@ -49,9 +50,10 @@ public:
     // destructor puts the engine's defaults back.
     void ApplyToEngine() const;
 
-    // Network state as the device sees it.
-    bool NetworkReachable() const { return profile_.networkReachable; }
-    bool IsWifi() const { return profile_.wifi; }
+    // Network state as the device sees it now (the profile's changes move it over time).
+    bool NetworkReachable() const { return environment_.NetworkReachable(); }
+    bool IsWifi() const { return environment_.IsWifi(); }
+    SimEnvironment& Environment() { return environment_; }
     // Answers scheduled but not yet sent.
     std::size_t PendingAnswers() const { return scheduler_.Pending(); }
 
@@ -69,6 +71,7 @@ private:
     Runtime runtime_;
     DeviceProfile profile_;
     CallbackScheduler scheduler_;
+    SimEnvironment environment_;
     SimContext context_;
     std::unique_ptr<SimInternalServices> internal_;
     std::unique_ptr<SimAdvertising> advertising_;

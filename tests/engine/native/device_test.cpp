@@ -1,4 +1,6 @@
 #include "engine/core/Application.hpp"
+#include "engine/core/Behaviour.hpp"
+#include "engine/core/SceneObject.hpp"
 #include "engine/core/DeviceFacts.hpp"
 #include "engine/core/Screen.hpp"
 #include "engine/native/Journal.hpp"
@@ -306,6 +308,144 @@ TEST_F(DeviceTest, TheProfileSetsTheEnginesDeviceStateUntilTheDeviceGoes) {
     EXPECT_EQ(engine::DeviceFacts::Current().processorCount, engine::DeviceFacts{}.processorCount);
     EXPECT_EQ(engine::Application::SystemLanguage(), "English");
     EXPECT_EQ(engine::Screen::Dpi(), engine::Screen::kDefaultDpi);
+}
+
+}  // namespace
+
+namespace {
+
+using engine::native::CallBool;
+
+std::vector<std::string> MethodsOf(const std::vector<Sent>& sent) {
+    std::vector<std::string> methods;
+    for (const auto& s : sent) methods.push_back(s.method);
+    return methods;
+}
+
+TEST_F(DeviceTest, AdsLoadAfterTheirDelayFailedLoadsAreRetriedAndAShowingUsesTheAdUp) {
+    Use(R"({"ads": {"interstitial": {"load_delay": {"frames": 3}, "load_errors": ["NO_FILL"], "show_seconds": 0.5, "answers": [false]},
+                    "banner": {"available": true}, "expand_delay": {"frames": 1}}})");
+    auto ads = Singleton(kAds);
+    Frames(10);
+    EXPECT_TRUE(SentCallbacks().empty());  // nothing loads before the app registers its target
+    EXPECT_FALSE(CallBool(ads.Get(), "showAd", {Arg::Int(2722)}));
+    EXPECT_TRUE(CallBool(ads.Get(), "showAd", {Arg::Int(2720)}));  // no load delay: ready at once
+
+    Register(kAds, "setGameObjName", "[PluginManager]");
+    const auto registeredAt = Frame();
+    ASSERT_TRUE(FramesUntil([&] { return SentCallbacks().size() == 3; }, 20));
+    auto sent = SentCallbacks();
+    EXPECT_EQ(MethodsOf(sent), (std::vector<std::string>{"OnAdsExpanded", "OnAdsFailed", "OnAdsLoaded"}));
+    EXPECT_EQ(nlohmann::json::parse(sent[1].payload)["error_msg"], "NO_FILL");
+    EXPECT_EQ(nlohmann::json::parse(sent[2].payload)["ad_type"], 2722);
+    EXPECT_EQ(sent[1].frame - registeredAt, 3u);
+    EXPECT_EQ(sent[2].frame - sent[1].frame, 3u);
+    Register(kAds, "setGameObjName", "[Other]");  // a new target does not start loading again
+
+    // The refusal before the load left the scripted answer for the first real request.
+    EXPECT_FALSE(CallBool(ads.Get(), "showAd", {Arg::Int(2722)}));
+    EXPECT_TRUE(CallBool(ads.Get(), "showAd", {Arg::Int(2722)}));
+    ASSERT_TRUE(FramesUntil([&] { return SentMethods().back() == "OnAdsCollapsed"; }, 120));
+    EXPECT_FALSE(CallBool(ads.Get(), "showAd", {Arg::Int(2722)}));  // the next one is still loading
+    ASSERT_TRUE(FramesUntil([&] { return SentMethods().back() == "OnAdsLoaded"; }, 10));
+    EXPECT_EQ(SentCallbacks().back().target, "[Other]");
+    EXPECT_TRUE(CallBool(ads.Get(), "showAd", {Arg::Int(2722)}));
+}
+
+TEST_F(DeviceTest, ClicksAndEarlyClosesOfFullScreenAdsFollowTheProfile) {
+    struct Case {
+        const char* rewarded;
+        std::vector<std::string> sent;
+        double closedAfter;
+    };
+    const Case cases[] = {
+        {R"({"show_seconds": 1.0})", {"OnAdsExpanded", "OnRewarded", "OnAdsWillCollapse", "OnAdsCollapsed"}, 1.0},
+        {R"({"show_seconds": 1.0, "close_seconds": 0.4})", {"OnAdsExpanded", "OnAdsWillCollapse", "OnAdsCollapsed"}, 0.4},
+        {R"({"show_seconds": 1.0, "click_delay": {"seconds": 0.2}})",
+         {"OnAdsExpanded", "OnAdsClicked", "OnRewarded", "OnAdsWillCollapse", "OnAdsCollapsed"}, 1.0},
+        {R"({"show_seconds": 1.0, "close_seconds": 0.4, "click_delay": {"seconds": 0.6}})",
+         {"OnAdsExpanded", "OnAdsWillCollapse", "OnAdsCollapsed"}, 0.4},  // closed before the tap
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rewarded);
+        Use(std::string(R"({"ads": {"rewarded": )").append(c.rewarded).append("}}"));
+        Register(kAds, "setGameObjName", "[PluginManager]");
+        EXPECT_TRUE(CallBool(Singleton(kAds).Get(), "showAd", {Arg::Int(2724)}));
+        Frames(40, 0.05);
+        const auto sent = SentCallbacks();
+        EXPECT_EQ(MethodsOf(sent), c.sent);
+        ASSERT_GE(sent.size(), 3u);
+        EXPECT_NEAR(static_cast<double>(sent.back().frame - sent.front().frame) * 0.05, c.closedAfter, 0.051);
+    }
+}
+
+TEST_F(DeviceTest, NetworkChangesReachEngineAnswersAndJournalAndHoldBackWaitingReactions) {
+    Use(R"({"network": {"reachable": true, "wifi": true,
+                        "changes": [{"at": {"frames": 2}, "reachable": false}, {"at": {"frames": 6}, "reachable": true, "wifi": false}]},
+            "reactions": {"vexaIsReady": {"callback": "OnNetworkIsReady", "delay": {"frames": 1}, "needs_network": true}}})");
+    Register(kInternal, "setGameObjectName", "[PluginManager]");
+    auto internal = Singleton(kInternal);
+    auto reachable = [&] { return CallBool(internal.Get(), "checkNetworkAvailable"); };
+    struct Step {
+        int frames;
+        bool reachable;
+        engine::InternetReachability engine;
+    };
+    const Step steps[] = {{1, true, engine::InternetReachability::LocalNetwork},
+                          {1, false, engine::InternetReachability::None},
+                          {4, true, engine::InternetReachability::Carrier}};
+    for (const auto& step : steps) {
+        if (step.reachable == false) engine::native::CallVoid(Singleton("com.common.android.utils.TzkSDK").Get(), "vexaIsReady");
+        Frames(step.frames);
+        EXPECT_EQ(reachable(), step.reachable) << Frame();
+        EXPECT_EQ(engine::Application::Reachability(), step.engine) << Frame();
+        EXPECT_EQ(device->NetworkReachable(), step.reachable);
+    }
+    // The readiness answer waited for the network to come back.
+    const auto sent = SentCallbacks();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, "OnNetworkIsReady");
+    const auto changes = device->GetJournal().Entries("device");
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0]["event"], "network");
+    EXPECT_EQ(changes[0]["reachable"], false);
+    EXPECT_EQ(changes[1]["wifi"], false);
+    EXPECT_EQ(sent[0].frame, changes[1]["frame"].get<std::uint64_t>());
+}
+
+TEST_F(DeviceTest, TheUserDataNoticeFollowsTheFirstRegistrationOnce) {
+    Use(R"({"user": {"data_notice": {"delay": {"frames": 2}, "payload": {"level": 7}}}})");
+    Frames(5);
+    EXPECT_TRUE(SentCallbacks().empty());
+    Register(kInternal, "setGameObjectName", "[PluginManager]");
+    Register(kInternal, "setGameObjectName", "[PluginManager]");
+    Frames(5);
+    const auto sent = SentCallbacks();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, "OnUserDataIsReady");
+    EXPECT_EQ(nlohmann::json::parse(sent[0].payload)["level"], 7);
+}
+
+class PauseWatcher : public engine::Behaviour {
+public:
+    std::vector<bool> pauses;
+    void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
+};
+
+TEST_F(DeviceTest, APauseSendsTheAppAwayAndBringsItBackWithTheForegroundNotice) {
+    Use(R"({"lifecycle": {"pauses": [{"at": {"frames": 2}, "away": {"seconds": 0.5}}]}})");
+    auto& watcher = engine::SceneObject::Create("watcher").AddComponent<PauseWatcher>();
+    Frames(30, 0.05);
+    EXPECT_EQ(watcher.pauses, (std::vector<bool>{true, false}));
+    const auto events = device->GetJournal().Entries("device");
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0]["event"], "pause");
+    EXPECT_EQ(events[1]["event"], "resume");
+    EXPECT_NEAR(static_cast<double>(events[1]["frame"].get<std::uint64_t>() - events[0]["frame"].get<std::uint64_t>()) * 0.05, 0.5, 0.051);
+    const auto sent = SentCallbacks();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].target, "[GlobalManager]");
+    EXPECT_EQ(sent[0].method, "OnApplicationWillEnterForeground");
 }
 
 }  // namespace
