@@ -27,7 +27,10 @@ SceneObject::SceneObject(std::string name, Scene* scene) : Object(std::move(name
 
 SceneObject::~SceneObject() {
     // Non-transform components go first, newest first; the transform last.
-    while (components_.size() > 1) components_.pop_back();
+    while (components_.size() > 1) {
+        components_.pop_back();
+        ++componentsVersion_;
+    }
     components_.clear();
 }
 
@@ -79,17 +82,29 @@ Component* SceneObject::AddComponent(std::string_view typeName) {
     return &AddComponent(info->factory());
 }
 
-Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
-    Component& ref = *component;
-    Attach(std::move(component));
-    return ref;
-}
+Component& SceneObject::AddComponent(std::unique_ptr<Component> component) { return Attach(std::move(component)); }
 
-void SceneObject::Attach(std::unique_ptr<Component> component) {
+Component& SceneObject::Attach(std::unique_ptr<Component> component) {
+    if (dynamic_cast<Transform*>(component.get())) {
+        return ReplaceTransform(std::unique_ptr<Transform>(static_cast<Transform*>(component.release())));
+    }
     component->owner_ = this;
     Component* raw = component.get();
     components_.push_back(std::move(component));
+    ++componentsVersion_;
     raw->HandleCreate();
+    return *raw;
+}
+
+Component& SceneObject::ReplaceTransform(std::unique_ptr<Transform> replacement) {
+    replacement->owner_ = this;
+    replacement->AdoptHierarchy(*transform_);
+    transform_ = replacement.get();
+    components_.front() = std::move(replacement);
+    ++componentsVersion_;
+    transform_->HandleCreate();
+    transform_->OnTransformParentChanged();
+    return *transform_;
 }
 
 Component* SceneObject::GetComponent(std::string_view typeName) const {
@@ -145,7 +160,10 @@ void SceneObject::RemoveComponentNow(Component& component) {
     component.HandleDestroy();
     // HandleDestroy may have changed the list; look again.
     it = std::find_if(components_.begin(), components_.end(), [&](const auto& owned) { return owned.get() == &component; });
-    if (it != components_.end()) components_.erase(it);
+    if (it != components_.end()) {
+        components_.erase(it);
+        ++componentsVersion_;
+    }
 }
 
 }  // namespace engine

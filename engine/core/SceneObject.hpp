@@ -3,6 +3,7 @@
 #include "engine/core/Component.hpp"
 #include "engine/core/Object.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,11 +43,10 @@ public:
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
-        auto component = std::make_unique<T>(std::forward<Args>(args)...);
-        T& ref = *component;
-        Attach(std::move(component));
-        return ref;
+        return static_cast<T&>(Attach(std::make_unique<T>(std::forward<Args>(args)...)));
     }
+    // A component derived from Transform (a rect transform) replaces the object's transform,
+    // keeping its pose, parent, sibling index and children; handles to the old one go null.
     // Adds a component by registered type name; null (and an error line) when the name is unknown.
     Component* AddComponent(std::string_view typeName);
     Component& AddComponent(std::unique_ptr<Component> component);
@@ -71,6 +71,8 @@ public:
     // By registered type name, matching base types too.
     Component* GetComponent(std::string_view typeName) const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    // Changes whenever a component is added, removed or replaced: caches of the list compare it.
+    std::uint64_t ComponentsVersion() const { return componentsVersion_; }
 
     // Calls the method of that name on every component that has it (see TypeRegistry).
     // Returns how many components received it.
@@ -90,13 +92,15 @@ private:
     friend class Scene;
     friend class Player;
     explicit SceneObject(std::string name, Scene* scene);
-    void Attach(std::unique_ptr<Component> component);
+    Component& Attach(std::unique_ptr<Component> component);
+    Component& ReplaceTransform(std::unique_ptr<Transform> replacement);
 
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
+    std::uint64_t componentsVersion_ = 0;
     bool activeSelf_ = true;
     bool beingDestroyed_ = false;
 };
