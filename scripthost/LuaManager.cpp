@@ -8,6 +8,7 @@
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/input/InputBindings.hpp"
+#include "engine/ui/events/UiEventBindings.hpp"
 #include "engine/lua/core/EngineBindings.hpp"
 #include "scripthost/ProfilerModule.hpp"
 #include "scripthost/ProgramBindings.hpp"
@@ -68,6 +69,7 @@ void LuaManager::StartLua() {
     engine::lua::OpenAnimator(*_lua);
     engine::lua::OpenInput(*_lua);
     engine::lua::OpenRender(*_lua);
+    engine::lua::OpenUiEvents(*_lua);
     OpenProgramBindings(*_lua);
     _lua->AddBuiltinModule(kProfilerModule, ProfilerModuleSource());
     _lua->SetRoutineDriver(this);

@@ -12,6 +12,8 @@ void OpenProgramBindings(engine::lua::LuaState& lua) {
     OpenLuaRenderComponent(lua);
     OpenLuaUGUIComponent(lua);
     OpenLuaUGUIDragerComponent(lua);
+    OpenLuaUGUIPointerAndDragerComponent(lua);
+    OpenEventTriggerListener(lua);
     OpenLuaAnimatorComponent(lua);
 }
 

@@ -3,6 +3,8 @@
 #include "engine/core/TypeRegistry.hpp"
 #include "engine/packs/TemplateFields.hpp"
 #include "engine/physics/PhysicsTypes.hpp"
+#include "engine/ui/events/UiEventTypes.hpp"
+#include "scripthost/EventTriggerListener.hpp"
 #include "scripthost/LuaAnimatorComponent.hpp"
 #include "scripthost/LuaBehaviour.hpp"
 #include "scripthost/LuaComponent.hpp"
@@ -55,7 +57,10 @@ void DragHandler(engine::TypeBuilder<T>& type) {
 void RegisterOnce() {
     // The collision components receive the physics module's contacts: its types come first.
     engine::RegisterPhysicsTypes();
+    engine::RegisterUiEventTypes();
     engine::TypeRegistry::Register<LuaManager, engine::Behaviour>("LuaManager");
+
+    engine::TypeRegistry::Register<EventTriggerListener, engine::Behaviour>("EventTriggerListener");
 
     auto behaviour = engine::TypeRegistry::Register<LuaBehaviour, engine::Behaviour>("LuaBehaviour");
     behaviour.Field("luaPath", &LuaBehaviour::luaPath).Field("useRequireLua", &LuaBehaviour::useRequireLua);
