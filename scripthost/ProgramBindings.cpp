@@ -1,5 +1,7 @@
 #include "scripthost/ProgramBindings.hpp"
 
+#include "interaction/InteractionBindings.hpp"
+
 namespace hub {
 
 void OpenProgramBindings(engine::lua::LuaState& lua) {
@@ -15,6 +17,7 @@ void OpenProgramBindings(engine::lua::LuaState& lua) {
     OpenLuaUGUIPointerAndDragerComponent(lua);
     OpenEventTriggerListener(lua);
     OpenLuaAnimatorComponent(lua);
+    OpenInteractionBindings(lua);
 }
 
 }  // namespace hub
