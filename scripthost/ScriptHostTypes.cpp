@@ -3,6 +3,7 @@
 #include "engine/core/TypeRegistry.hpp"
 #include "engine/packs/TemplateFields.hpp"
 #include "engine/physics/PhysicsTypes.hpp"
+#include "engine/ui/UiTypes.hpp"
 #include "engine/ui/events/UiEventTypes.hpp"
 #include "scripthost/EventTriggerListener.hpp"
 #include "scripthost/LuaAnimatorComponent.hpp"
@@ -57,6 +58,7 @@ void DragHandler(engine::TypeBuilder<T>& type) {
 void RegisterOnce() {
     // The collision components receive the physics module's contacts: its types come first.
     engine::RegisterPhysicsTypes();
+    engine::RegisterUiTypes();
     engine::RegisterUiEventTypes();
     engine::TypeRegistry::Register<LuaManager, engine::Behaviour>("LuaManager");
 

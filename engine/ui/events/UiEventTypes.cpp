@@ -2,6 +2,7 @@
 
 #include "engine/core/TypeRegistry.hpp"
 #include "engine/ui/events/EventSystem.hpp"
+#include "engine/ui/events/GraphicRaycaster.hpp"
 #include "engine/ui/events/Physics2DRaycaster.hpp"
 #include "engine/ui/events/PhysicsRaycaster.hpp"
 
@@ -14,6 +15,7 @@ void RegisterOnce() {
     TypeRegistry::Register<BaseRaycaster, Behaviour>("BaseRaycaster").NoFactory();
     TypeRegistry::Register<PhysicsRaycaster, BaseRaycaster>("PhysicsRaycaster").Field("eventMask", &PhysicsRaycaster::eventMask);
     TypeRegistry::Register<Physics2DRaycaster, PhysicsRaycaster>("Physics2DRaycaster");
+    TypeRegistry::Register<GraphicRaycaster, BaseRaycaster>("GraphicRaycaster");
 }
 
 [[maybe_unused]] const bool kRegisteredAtStart = (RegisterUiEventTypes(), true);

@@ -2,6 +2,7 @@
 #include "engine/math/Vector3.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/ui/events/EventSystem.hpp"
+#include "engine/ui/events/GraphicRaycaster.hpp"
 #include "engine/ui/events/Physics2DRaycaster.hpp"
 #include "engine/ui/events/PhysicsRaycaster.hpp"
 #include "engine/ui/events/PointerEventData.hpp"
@@ -125,6 +126,7 @@ void OpenUiEvents(LuaState& lua) {
     RegisterClass<engine::BaseRaycaster, engine::Behaviour>(lua, "Engine", "BaseRaycaster", kBaseRaycaster);
     RegisterClass<engine::PhysicsRaycaster, engine::BaseRaycaster>(lua, "Engine", "PhysicsRaycaster", kPhysicsRaycaster);
     RegisterClass<engine::Physics2DRaycaster, engine::PhysicsRaycaster>(lua, "Engine", "Physics2DRaycaster", kNone);
+    RegisterClass<engine::GraphicRaycaster, engine::BaseRaycaster>(lua, "Engine", "GraphicRaycaster", kNone);
 }
 
 }  // namespace engine::lua
