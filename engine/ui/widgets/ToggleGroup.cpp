@@ -8,6 +8,7 @@ namespace engine {
 
 void ToggleGroup::RegisterToggle(Toggle& toggle) {
     if (std::find(toggles_.begin(), toggles_.end(), Handle<Toggle>(&toggle)) == toggles_.end()) toggles_.emplace_back(&toggle);
+    if (IsActiveAndEnabled()) EnsureValidState();
 }
 
 void ToggleGroup::UnregisterToggle(Toggle& toggle) { std::erase(toggles_, Handle<Toggle>(&toggle)); }
@@ -61,7 +62,9 @@ bool ToggleGroup::AllowsOff(const Toggle& toggle) const {
     return false;
 }
 
-void ToggleGroup::OnStartStep() {
+void ToggleGroup::OnStartStep() { EnsureValidState(); }
+
+void ToggleGroup::EnsureValidState() {
     if (allowSwitchOff || AnyTogglesOn()) return;
     for (const auto& handle : toggles_) {
         if (Toggle* t = handle.Get()) {

@@ -29,6 +29,8 @@ public:
     void OnStartStep() override;
 
 private:
+    void EnsureValidState();
+
     std::vector<Handle<Toggle>> toggles_;
 };
 
