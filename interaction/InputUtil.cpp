@@ -1,6 +1,9 @@
 #include "interaction/InputUtil.hpp"
 
+#include "engine/core/SceneObject.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/events/GraphicRaycaster.hpp"
 #include "engine/ui/events/EventSystem.hpp"
 #include "engine/ui/events/PointerEventData.hpp"
 #include "engine/ui/events/RaycastResult.hpp"
@@ -29,6 +32,20 @@ bool InputUtil::CheckMouseOnUI() {
     auto& list = m_list();
     list.clear();
     system->RaycastAll(data, list);
+    return !list.empty();
+}
+
+bool InputUtil::IsPointerOverGameObject(const engine::Canvas* canvas, engine::Vector2 screenPosition) {
+    if (isOnUI) return true;
+    if (!engine::EventSystem::current() || !canvas) return false;
+    auto* raycaster = canvas->GetSceneObject().GetComponent<engine::GraphicRaycaster>();
+    if (!raycaster || !raycaster->IsActiveAndEnabled()) return false;
+    engine::PointerEventData data;
+    data.position = screenPosition;
+    data.pressPosition = screenPosition;
+    auto& list = m_list();
+    list.clear();
+    raycaster->Raycast(data, list);
     return !list.empty();
 }
 

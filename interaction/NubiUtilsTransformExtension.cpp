@@ -1,6 +1,7 @@
 #include "interaction/NubiUtilsTransformExtension.hpp"
 
 #include "engine/core/Transform.hpp"
+#include "engine/ui/RectTransform.hpp"
 
 namespace hub {
 
@@ -37,5 +38,14 @@ void NubiUtilsTransformExtension::SetLocalScaleY(engine::Transform& t, float y) 
 void NubiUtilsTransformExtension::SetLocalScaleZ(engine::Transform& t, float z) {
     t.SetLocalScale(With<&engine::Vector3::z>(t.LocalScale(), z));
 }
+
+void NubiUtilsTransformExtension::SetAnchoredPosX(engine::RectTransform& t, float x) {
+    t.SetAnchoredPosition({x, t.AnchoredPosition().y});
+}
+void NubiUtilsTransformExtension::SetAnchoredPosY(engine::RectTransform& t, float y) {
+    t.SetAnchoredPosition({t.AnchoredPosition().x, y});
+}
+void NubiUtilsTransformExtension::SetWidth(engine::RectTransform& t, float width) { t.SetSizeDelta({width, t.SizeDelta().y}); }
+void NubiUtilsTransformExtension::SetHeight(engine::RectTransform& t, float height) { t.SetSizeDelta({t.SizeDelta().x, height}); }
 
 }  // namespace hub

@@ -20,6 +20,11 @@ public:
     static void SetLocalScaleX(engine::Transform& t, float x);
     static void SetLocalScaleY(engine::Transform& t, float y);
     static void SetLocalScaleZ(engine::Transform& t, float z);
+    static void SetAnchoredPosX(engine::RectTransform& t, float x);
+    static void SetAnchoredPosY(engine::RectTransform& t, float y);
+    // The size delta's x or y.
+    static void SetWidth(engine::RectTransform& t, float width);
+    static void SetHeight(engine::RectTransform& t, float height);
 };
 
 }  // namespace hub

@@ -5,6 +5,7 @@
 #include "engine/physics/PhysicsTypes.hpp"
 #include "engine/ui/UiTypes.hpp"
 #include "engine/ui/events/UiEventTypes.hpp"
+#include "engine/ui/widgets/UiWidgetTypes.hpp"
 #include "scripthost/EventTriggerListener.hpp"
 #include "scripthost/LuaAnimatorComponent.hpp"
 #include "scripthost/LuaBehaviour.hpp"
@@ -60,6 +61,7 @@ void RegisterOnce() {
     engine::RegisterPhysicsTypes();
     engine::RegisterUiTypes();
     engine::RegisterUiEventTypes();
+    engine::RegisterUiWidgetTypes();
     engine::TypeRegistry::Register<LuaManager, engine::Behaviour>("LuaManager");
 
     engine::TypeRegistry::Register<EventTriggerListener, engine::Behaviour>("EventTriggerListener");

@@ -1,5 +1,11 @@
 #include "engine/core/SceneObject.hpp"
+#include "engine/core/Screen.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/input/InputSystem.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/events/GraphicRaycaster.hpp"
 #include "engine/ui/events/EventSystem.hpp"
 #include "engine/ui/events/RaycastResult.hpp"
 #include "interaction/InputUtil.hpp"
@@ -55,6 +61,31 @@ TEST_F(PointerOnUI, TheSwitchAnswersAloneAndOtherwiseTheMouseOrAnyFingerCounts) 
     Feed(InputKind::TouchBegan, {150, 5}, 0);
     Feed(InputKind::TouchBegan, {20, 5}, 1);  // the second finger is on the UI
     EXPECT_TRUE(InputUtil::CheckMouseOnUI());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PointerOnUI, ACanvasPointTestAsksOnlyThatCanvasesRaycaster) {
+    engine::Screen::Reset();
+    auto& canvasObject = engine::SceneObject::Create("Canvas");
+    auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+    auto& image = engine::SceneObject::Create("Image");
+    image.AddComponent<engine::RectTransform>().SetParent(&canvas.GetRectTransform(), false);
+    image.AddComponent<engine::Image>();  // 100 x 100 at the centre
+    Frames(1);
+    const Vector2 centre(640, 360);
+    EXPECT_FALSE(InputUtil::IsPointerOverGameObject(&canvas, centre));  // no event system
+    engine::SceneObject::Create("EventSystem").AddComponent<engine::EventSystem>();
+    EXPECT_FALSE(InputUtil::IsPointerOverGameObject(&canvas, centre));  // no raycaster on it
+    canvasObject.AddComponent<engine::GraphicRaycaster>();
+    EXPECT_TRUE(InputUtil::IsPointerOverGameObject(&canvas, centre));
+    EXPECT_FALSE(InputUtil::IsPointerOverGameObject(&canvas, centre + Vector2(80, 0)));
+    InputUtil::isOnUI = true;
+    EXPECT_TRUE(InputUtil::IsPointerOverGameObject(&canvas, centre + Vector2(80, 0)));
+    EXPECT_TRUE(InputUtil::IsPointerOverGameObject(nullptr, centre));
+    engine::Screen::Reset();
 }
 
 }  // namespace
