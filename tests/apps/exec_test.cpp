@@ -280,7 +280,7 @@ TEST(ExecCommandLine, MissingOrExtraScriptsAreUsageErrors) {
     }
 }
 
-TEST_F(ExecTest, ReplayedPointerInputClicksAndDragsScriptBoundUiComponents) {
+TEST_F(ExecTest, ReplayedPointerInputClicksAndDragsScriptBoundComponentsAndScrollsAScrollView) {
     std::vector<std::string> argv = {HUBSHELL_EXE, "exec", UI_EVENTS_SCRIPT, "--input", UI_EVENTS_INPUT,
                                      "--data", (temp / "data").string(), "--cache", (temp / "cache").string(),
                                      "--app-data", (temp / "app").string()};
@@ -298,6 +298,8 @@ TEST_F(ExecTest, ReplayedPointerInputClicksAndDragsScriptBoundUiComponents) {
     EXPECT_THAT(out, HasSubstr("handle OnDrag clicks=1 dragging=true at=380,360"));
     EXPECT_THAT(out, HasSubstr("handle OnEndDrag clicks=1 dragging=true at=380,360"));
     EXPECT_THAT(out, Not(HasSubstr("handle OnPointer")));
+    // The wheel turned down by one moves the content up by the sensitivity.
+    EXPECT_THAT(out, HasSubstr("content at 10"));
     EXPECT_THAT(out, HasSubstr("over ui: false"));
 }
 

@@ -29,7 +29,7 @@ protected:
     }
 };
 
-TEST_F(InputFields, TypedTextArrivesOnlyWhileSelectedUpToTheLimitAndReturnEndsTheEdit) {
+TEST_F(InputFields, TypedTextArrivesWhileSelectedUpToTheLimitAndReturnEndsTheEdit) {
     auto& field = Shown("Name", {0, 0}, {200, 40}).GetSceneObject().AddComponent<engine::InputField>();
     field.characterLimit = 4;
     std::vector<std::string> changes, ends;

@@ -44,7 +44,7 @@ protected:
     }
 };
 
-TEST_F(ScrollViews, PullingPastTheTopClampsStretchesAndSpringsBackOrRunsFreeByMovementType) {
+TEST_F(ScrollViews, PullingPastTheTopClampsStretchesOrRunsFreeByMovementType) {
     struct Case {
         MovementType type;
         bool stretches;   // shows part of the pull
