@@ -23,7 +23,7 @@ protected:
     WidgetTemplates() { engine::RegisterUiWidgetTypes(); }
 };
 
-TEST_F(WidgetTemplates, AScreenFromATemplateCarriesWidgetsWithTheirFieldsAndReferences) {
+TEST_F(WidgetTemplates, ATemplateScreenCarriesWidgetsWithTheirFieldsAndReferences) {
     const std::string json = std::string(R"({"format": "kbnd-template", "version": 1, "root": {"name": "Screen",
       "components": [{"type": "RectTransform"}, {"type": "ToggleGroup", "fields": {"allowSwitchOff": false}}],
       "children": [)") + ToggleAt("Left", -100, true) + ", " + ToggleAt("Right", 100, false) + R"(,
