@@ -14,11 +14,15 @@ bool OverCanvas(const engine::Canvas* canvas, const engine::Vector3& screenPosit
     return InputUtil::IsPointerOverGameObject(canvas, {screenPosition.x, screenPosition.y});
 }
 
+bool OverCanvasAt(const engine::Canvas* canvas, const engine::Vector2& screenPosition) {
+    return InputUtil::IsPointerOverGameObject(canvas, screenPosition);
+}
+
 constexpr Member kMembers[] = {
     New<MakeShared<InputUtil>>(),
     StaticField<&InputUtil::isOnUI>("isOnUI"),
     Function<&InputUtil::CheckMouseOnUI>("CheckMouseOnUI"),
-    Function<&OverCanvas>("IsPointerOverGameObject"),
+    Function<&OverCanvasAt, &OverCanvas>("IsPointerOverGameObject"),
     End(),
 };
 

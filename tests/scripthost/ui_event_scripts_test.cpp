@@ -109,3 +109,31 @@ TEST_F(UiEventScripts, TheListenerIsFetchedOnceAndCallsItsFunctionsWithTheObject
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiEventScripts, ScriptsAskACanvasWhetherThePointIsOnItsGraphics) {
+    ASSERT_TRUE(Run(R"lua(
+        local canvasObject = Engine.SceneObject.New('Canvas')
+        canvas = canvasObject:AddComponent('Canvas')
+        canvasObject:AddComponent('GraphicRaycaster')
+        local image = Engine.SceneObject.New('Image')
+        image:AddComponent('RectTransform')
+        image:GetTransform():SetParent(canvasObject:GetTransform(), false)
+        image:AddComponent('Image')
+    )lua")) << Lua().LastError();
+    Frames(1);
+    ASSERT_TRUE(Run(R"lua(
+        local InputUtil = PuloUtils.InputUtil
+        centre = InputUtil.IsPointerOverGameObject(canvas, Engine.Vector2.New(640, 360))
+        corner = InputUtil.IsPointerOverGameObject(canvas, Engine.Vector3.New(10, 10, 0))
+        InputUtil.isOnUI = true
+        forced = InputUtil.IsPointerOverGameObject(canvas, Engine.Vector2.New(10, 10))
+        InputUtil.isOnUI = false
+    )lua")) << Lua().LastError();
+    EXPECT_TRUE(Global<bool>("centre"));
+    EXPECT_FALSE(Global<bool>("corner"));
+    EXPECT_TRUE(Global<bool>("forced"));
+}
+
+}  // namespace

@@ -79,8 +79,6 @@ void Scrollbar::OnPointerDown(PointerEventData& eventData) {
 
 void Scrollbar::OnInitializePotentialDrag(PointerEventData& eventData) { eventData.useDragThreshold = false; }
 
-void Scrollbar::OnBeginDrag(PointerEventData&) {}
-
 void Scrollbar::OnDrag(PointerEventData& eventData) {
     if (eventData.button != InputButton::Left || !IsActiveAndEnabled() || !IsInteractable()) return;
     float v = 0.0f;

@@ -15,7 +15,6 @@ enum class ScrollbarDirection { LeftToRight = 0, RightToLeft = 1, BottomToTop = 
 // press on the track beside the handle moves it by one page (size) toward the pointer.
 class Scrollbar : public Selectable,
                   public InitializePotentialDragHandler,
-                  public BeginDragHandler,
                   public DragHandler {
 public:
     Handle<RectTransform> handleRect;
@@ -31,7 +30,6 @@ public:
 
     void OnPointerDown(PointerEventData& eventData) override;
     void OnInitializePotentialDrag(PointerEventData& eventData) override;
-    void OnBeginDrag(PointerEventData& eventData) override;
     void OnDrag(PointerEventData& eventData) override;
     void OnEnabled() override;
 

@@ -42,7 +42,12 @@ Color Selectable::StateColor() const {
     return {tint.r * m, tint.g * m, tint.b * m, tint.a * m};
 }
 
+void Selectable::OnLateStep() {
+    if (IsInteractable() != wasInteractable_) UpdateVisuals();
+}
+
 void Selectable::UpdateVisuals() {
+    wasInteractable_ = IsInteractable();
     Graphic* graphic = targetGraphic.Get();
     if (!graphic || transition != SelectableTransition::ColorTint) return;
     graphic->GetCanvasRenderer().SetColor(StateColor());

@@ -57,6 +57,8 @@ public:
     void OnEnabled() override;
     void OnDisabled() override;
     void OnStartStep() override;
+    // A canvas group above may have changed its mind: the tint follows.
+    void OnLateStep() override;
 
 protected:
     bool IsPressed() const { return pointerDown_ && hovered_; }
@@ -68,6 +70,7 @@ private:
     bool hovered_ = false;
     bool pointerDown_ = false;
     bool selected_ = false;
+    bool wasInteractable_ = true;
 };
 
 }  // namespace engine

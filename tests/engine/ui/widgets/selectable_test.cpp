@@ -56,6 +56,7 @@ TEST_F(Buttons, AButtonClicksWhileInteractableAndTintsItsGraphicByState) {
         EXPECT_EQ(button.IsInteractable(), c.clicks == 1);
         if (c.clicks == 0) {
             EXPECT_EQ(button.CurrentSelectionState(), engine::SelectionState::Disabled);
+            EXPECT_EQ(tint(), button.colors.disabledColor);
         }
     }
 }
