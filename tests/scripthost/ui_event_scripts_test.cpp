@@ -137,3 +137,22 @@ TEST_F(UiEventScripts, ScriptsAskACanvasWhetherThePointIsOnItsGraphics) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiEventScripts, TheCombinedComponentHearsClicksAndDragsButNeverTheExit) {
+    raycaster->target = &Attach<hub::LuaUGUIPointerAndDragerComponent>("Game/Pointer").GetSceneObject();
+    ASSERT_TRUE(Run("calls = {}"));
+    Step({{InputKind::PointerMove, {10, 10}}});
+    Step({{InputKind::PointerDown, {10, 10}}, {InputKind::PointerUp, {10, 10}}});
+    Step({{InputKind::PointerDown, {10, 10}}});
+    Step({{InputKind::PointerMove, {50, 10}}});
+    Step({{InputKind::PointerUp, {50, 10}}});
+    Step({{InputKind::PointerMove, {300, 300}}});
+    EXPECT_EQ(Calls(),
+              "OnPointerEnter 0 false -1,OnPointerDown 0 false -1,OnPointerUp 1 false -1,OnPointerClick 1 false -1,"
+              "OnPointerDown 1 false -1,OnBeginDrag 2 false -1,OnDrag 2 true -1,OnPointerUp 2 true -1,"
+              "OnEndDrag 2 true -1");
+}
+
+}  // namespace

@@ -34,15 +34,20 @@ bool InsideMasks(const Graphic& graphic, const Canvas& canvas, Vector2 point, co
     return true;
 }
 
-// The canvas's graphics in drawing order (depth first), each with its place in it.
-void Collect(const Transform& t, const Canvas& canvas, int& order, std::vector<Hit>& into) {
+bool HasOwnRaycaster(const SceneObject& object) {
+    const auto* raycaster = object.GetComponent<GraphicRaycaster>();
+    return raycaster && raycaster->IsActiveAndEnabled() && object.GetComponent<Canvas>();
+}
+
+// The canvas's graphics in drawing order (depth first), each with its place in it. A nested
+// canvas with a raycaster of its own answers for its subtree; one without is searched here.
+void Collect(const Transform& t, const SceneObject& root, int& order, std::vector<Hit>& into) {
     const SceneObject& object = t.GetSceneObject();
     if (!object.ActiveInHierarchy()) return;
-    for (Graphic* graphic : object.GetComponents<Graphic>()) {
-        if (graphic->GetCanvas() == &canvas) into.push_back({graphic, order});
-    }
+    if (&object != &root && HasOwnRaycaster(object)) return;
+    for (Graphic* graphic : object.GetComponents<Graphic>()) into.push_back({graphic, order});
     ++order;
-    for (const Transform* child : t.Children()) Collect(*child, canvas, order, into);
+    for (const Transform* child : t.Children()) Collect(*child, root, order, into);
 }
 
 }  // namespace
@@ -76,7 +81,7 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
 
     std::vector<Hit> graphics;
     int order = 0;
-    Collect(canvas->GetTransform(), *canvas, order, graphics);
+    Collect(canvas->GetTransform(), canvas->GetSceneObject(), order, graphics);
     std::vector<Hit> hits;
     for (const Hit& h : graphics) {
         if (h.graphic->Raycast(point, camera) && InsideMasks(*h.graphic, *canvas, point, camera)) hits.push_back(h);
@@ -90,8 +95,10 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
         result.module = this;
         result.index = index++;
         result.depth = h.depth;
-        result.sortingLayer = canvas->EffectiveSortingLayerValue();
-        result.sortingOrder = canvas->EffectiveSortingOrder();
+        // A nested canvas searched here still sorts by its own order.
+        const Canvas* own = h.graphic->GetCanvas();
+        result.sortingLayer = (own ? own : canvas)->EffectiveSortingLayerValue();
+        result.sortingOrder = (own ? own : canvas)->EffectiveSortingOrder();
         result.screenPosition = point;
         Vector3 world;
         if (RectTransformUtility::ScreenPointToWorldPointInRectangle(h.graphic->GetRectTransform(), point, camera, world)) {

@@ -76,9 +76,13 @@ TEST_F(GraphicHits, CanvasesRankBySortingOrderAndGraphicsByHierarchyOrder) {
     auto& inner = nested.AddComponent<engine::Canvas>();
     inner.overrideSorting = true;
     inner.sortingOrder = 20;
-    nested.AddComponent<engine::GraphicRaycaster>();
+    auto& own = nested.AddComponent<engine::GraphicRaycaster>();
     Image(inner.GetRectTransform(), "badge", {0, 0}, {20, 20});
     EXPECT_EQ(At(kCentre), "badge cover icon panel popup");
+    own.SetEnabled(false);  // then the outer canvas's raycaster searches it, in its order
+    EXPECT_EQ(At(kCentre), "badge cover icon panel popup");
+    inner.sortingOrder = 1;
+    EXPECT_EQ(At(kCentre), "cover icon panel badge popup");
 }
 
 TEST_F(GraphicHits, RaycastTargetsCanvasGroupsAndRectMasksDecideWhatIsFound) {
