@@ -14,6 +14,9 @@ std::vector<BaseRaycaster*>& Registered() {
 
 }  // namespace
 
+// Also here: a raycaster freed without being disabled first must not stay listed.
+BaseRaycaster::~BaseRaycaster() { std::erase(Registered(), this); }
+
 std::span<BaseRaycaster* const> BaseRaycaster::All() { return Registered(); }
 
 void BaseRaycaster::OnEnabled() {

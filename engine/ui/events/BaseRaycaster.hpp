@@ -15,6 +15,8 @@ struct RaycastResult;
 // list, which the event system asks in turn; the results are then sorted together.
 class BaseRaycaster : public Behaviour {
 public:
+    ~BaseRaycaster() override;
+
     // Appends what lies under the event's position.
     virtual void Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) = 0;
     // The camera that screen points are taken through; null for a canvas drawn over the screen.

@@ -73,6 +73,29 @@ TEST_F(ScrollViews, PullingPastTheTopClampsStretchesOrRunsFreeByMovementType) {
     }
 }
 
+TEST_F(ScrollViews, AFlickGlidesOnAfterTheReleaseSlowingDownUntilItStops) {
+    auto& scroll = MakeView(MovementType::Clamped);
+    scroll.inertia = true;
+    Feed(engine::InputKind::PointerMove, Screen({0, -50}));
+    Feed(engine::InputKind::PointerDown, Screen({0, -50}));
+    Frame();
+    for (float y = -30; y <= 50; y += 20) {  // upwards, 20 pixels a frame
+        Feed(engine::InputKind::PointerMove, Screen({0, y}));
+        Frame();
+    }
+    Feed(engine::InputKind::PointerUp);
+    Frame();
+    const float released = ContentY(scroll);
+    const float speed = scroll.velocity().y;
+    EXPECT_GT(speed, 0.0f);
+    Frames(10);
+    EXPECT_GT(ContentY(scroll), released);
+    EXPECT_LT(scroll.velocity().y, speed);
+    Frames(600);
+    EXPECT_EQ(scroll.velocity(), Vector2::zero);
+    EXPECT_LE(ContentY(scroll), 500.0f);  // clamped at the bottom end at most
+}
+
 TEST_F(ScrollViews, TheWheelScrollsWithinTheContentAndTheScrollbarFollows) {
     auto& scroll = MakeView(MovementType::Clamped);
     scroll.scrollSensitivity = 30;
