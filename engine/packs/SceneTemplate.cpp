@@ -102,7 +102,7 @@ private:
         path_.push_back(node.name);
         for (const auto& child : node.children) {
             SceneObject& childObject = SceneObject::Create(child.name);
-            childObject.GetTransform().SetParent(&transform, false);
+            childObject.GetTransform().SetParent(&object.GetTransform(), false);  // a component may have replaced it
             if (!child.active) childObject.SetActive(false);
             if (!CreateTree(child, childObject, &made)) return false;
         }
