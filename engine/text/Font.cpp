@@ -6,13 +6,19 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 namespace engine {
 
 namespace {
 
 constexpr int kMaxPixelSize = 512;
+constexpr std::size_t kFallbackCacheSize = 1024;
+
+// Counts changes to the set of fonts and their fallbacks; 0 is never current.
+std::uint64_t& FontEpoch() {
+    static std::uint64_t epoch = 1;
+    return epoch;
+}
 
 std::uint64_t RequestKey(char32_t code, int size, FontStyle style) {
     return (static_cast<std::uint64_t>(code) << 32) | (static_cast<std::uint64_t>(size) << 2) | static_cast<std::uint64_t>(style);
@@ -36,9 +42,16 @@ Font::Font(std::string name, std::shared_ptr<const std::vector<std::byte>> bytes
       faceIndex_(faceIndex),
       family_(probe->FamilyName()),
       probe_(std::move(probe)),
-      atlas_(name + " atlas") {}
+      atlas_(name + " atlas") {
+    ++FontEpoch();
+}
 
-Font::~Font() = default;
+Font::~Font() { ++FontEpoch(); }
+
+void Font::SetFallbacks(std::vector<Handle<Font>> fallbacks) {
+    fallbacks_ = std::move(fallbacks);
+    ++FontEpoch();
+}
 
 std::unique_ptr<Font> Font::FromBytes(std::string name, std::vector<std::byte> bytes, std::string& error, int faceIndex) {
     auto shared = std::make_shared<const std::vector<std::byte>>(std::move(bytes));
@@ -53,9 +66,13 @@ std::unique_ptr<Font> Font::FromFile(std::string name, const std::filesystem::pa
         error = "cannot open " + path.string();
         return nullptr;
     }
-    std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::byte> bytes(raw.size());
-    std::transform(raw.begin(), raw.end(), bytes.begin(), [](char c) { return static_cast<std::byte>(c); });
+    std::error_code failed;
+    const auto size = std::filesystem::file_size(path, failed);
+    std::vector<std::byte> bytes(failed ? 0 : static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        error = "cannot read " + path.string();
+        return nullptr;
+    }
     return FromBytes(std::move(name), std::move(bytes), error, faceIndex);
 }
 
@@ -66,6 +83,13 @@ void Font::CollectReferences(std::vector<InstanceId>& into) const {
 bool Font::HasCharacter(char32_t code) const { return probe_->GlyphIndex(code) != 0; }
 
 const Font& Font::FontFor(char32_t code) const {
+    if (fallbackCache_.empty()) fallbackCache_.resize(kFallbackCacheSize);
+    FallbackCacheEntry& entry = fallbackCache_[code % kFallbackCacheSize];
+    if (entry.epoch != FontEpoch() || entry.code != code) entry = {code, FontEpoch(), &SearchFontFor(code)};
+    return *entry.font;
+}
+
+const Font& Font::SearchFontFor(char32_t code) const {
     if (HasCharacter(code)) return *this;
     // A fallback's own fallbacks are asked too, one level down: enough for a chain, and no loop.
     auto search = [code](const Font& font, const Font* skip) -> const Font* {

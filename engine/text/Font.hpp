@@ -71,7 +71,7 @@ public:
     // Whether this face itself has the character.
     bool HasCharacter(char32_t code) const;
 
-    void SetFallbacks(std::vector<Handle<Font>> fallbacks) { fallbacks_ = std::move(fallbacks); }
+    void SetFallbacks(std::vector<Handle<Font>> fallbacks);
     const std::vector<Handle<Font>>& Fallbacks() const { return fallbacks_; }
     // The font whose glyph draws the character: this one, a fallback, or this one (its
     // missing-glyph box) when none has it.
@@ -122,6 +122,15 @@ private:
     std::unique_ptr<text_detail::FontFace> probe_;  // for character lookups; any size
     mutable std::map<int, std::unique_ptr<text_detail::FontFace>> faces_;
     std::vector<Handle<Font>> fallbacks_;
+    // Recent answers of FontFor, by code point; valid while no font came, went or changed its
+    // fallbacks since (a process-wide count).
+    struct FallbackCacheEntry {
+        char32_t code = 0;
+        std::uint64_t epoch = 0;
+        const Font* font = nullptr;
+    };
+    mutable std::vector<FallbackCacheEntry> fallbackCache_;
+    const Font& SearchFontFor(char32_t code) const;
     std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> glyphs_;
     struct Requested {
         GlyphKey key;

@@ -112,6 +112,12 @@ std::optional<Color32> ParseTextColor(std::string_view value) {
 
 std::vector<StyledChar> ParseRichText(std::u32string_view text, bool rich, const RichTextDefaults& defaults) {
     std::vector<StyledChar> out;
+    ParseRichText(text, rich, defaults, out);
+    return out;
+}
+
+void ParseRichText(std::u32string_view text, bool rich, const RichTextDefaults& defaults, std::vector<StyledChar>& out) {
+    out.clear();
     out.reserve(text.size());
     std::vector<Tag> open;
     auto current = [&] {
@@ -158,7 +164,6 @@ std::vector<StyledChar> ParseRichText(std::u32string_view text, bool rich, const
         c.source = static_cast<int>(i);
         out.push_back(c);
     }
-    return out;
 }
 
 }  // namespace engine

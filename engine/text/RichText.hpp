@@ -31,6 +31,7 @@ struct RichTextDefaults {
 // tag that does not parse, or closes nothing, stays as text. With `rich` off every character
 // is text.
 std::vector<StyledChar> ParseRichText(std::u32string_view text, bool rich, const RichTextDefaults& defaults);
+void ParseRichText(std::u32string_view text, bool rich, const RichTextDefaults& defaults, std::vector<StyledChar>& out);
 
 // "#rgb", "#rrggbb", "#rrggbbaa" or a colour name ("red", "white", ...).
 std::optional<Color32> ParseTextColor(std::string_view value);

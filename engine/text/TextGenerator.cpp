@@ -31,6 +31,9 @@ struct Line {
     float height = 0.0f;
 };
 
+// To whole pixels, so that glyphs are not blurred between them; inline, unlike std::round.
+float Round(float x) { return static_cast<float>(static_cast<long>(x + (x >= 0.0f ? 0.5f : -0.5f))); }
+
 // Where a line block sits: one of three for each axis.
 int Column(TextAnchor anchor) { return static_cast<int>(anchor) % 3; }
 int Row(TextAnchor anchor) { return static_cast<int>(anchor) / 3; }
@@ -39,6 +42,7 @@ int Row(TextAnchor anchor) { return static_cast<int>(anchor) / 3; }
 
 struct TextGenerator::Impl {
     text_detail::Shaper shaper;
+    std::u32string source;
     // The text as laid out: tags removed, with the font of each character and the break chances.
     std::vector<StyledChar> content;
     std::vector<const Font*> fonts;
@@ -52,6 +56,18 @@ struct TextGenerator::Impl {
     std::vector<int> firstGlyph;  // per character; glyphs of character i are [firstGlyph[i], firstGlyph[i + 1])
     std::vector<float> charX;  // per character, from its line's start
     std::vector<Line> lines;
+    // Output staging, kept between calls like everything above.
+    struct Pending {
+        const Font::Glyph* glyph;
+        float x;
+        float y;
+        Color32 color;
+        int character;
+    };
+    std::vector<Pending> pending;
+    std::vector<int> lineOfChar;
+    std::vector<float> lineX;
+    std::vector<float> lineTop;
     Font* font = nullptr;
     int baseSize = 0;
 
@@ -67,14 +83,14 @@ struct TextGenerator::Impl {
 bool TextGenerator::Impl::Prepare(std::string_view text, const TextGenerationSettings& settings, int& sourceLength) {
     font = settings.font ? settings.font : GetBuiltinFont();
     if (!font) return false;
-    const std::u32string source = DecodeUtf8(text);
+    DecodeUtf8(text, source);
     sourceLength = static_cast<int>(source.size());
     RichTextDefaults defaults;
     defaults.color = settings.color;
     defaults.size = 0;  // the size in use, which best fit may change
     defaults.bold = IsBold(settings.fontStyle);
     defaults.italic = IsItalic(settings.fontStyle);
-    content = ParseRichText(source, settings.richText, defaults);
+    ParseRichText(source, settings.richText, defaults, content);
     codes.resize(content.size());
     fonts.resize(content.size());
     for (std::size_t i = 0; i < content.size(); ++i) {
@@ -248,22 +264,19 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
     float top = row == 0 ? rectTop : row == 1 ? rectTop - (h - blockHeight) * 0.5f : rectTop - h + blockHeight;
 
     // Glyphs first, so that a growing atlas has settled before texture coordinates are read.
-    struct Pending {
-        const Font::Glyph* glyph;
-        float x;
-        float y;
-        Color32 color;
-        int character;
-    };
-    std::vector<Pending> pending;
+    auto& pending = d.pending;
+    pending.clear();
     pending.reserve(d.glyphs.size());
-    std::vector<int> lineOfChar(d.content.size(), -1);
-    std::vector<float> lineX(kept, 0.0f);
-    std::vector<float> lineTop(kept, 0.0f);
+    auto& lineOfChar = d.lineOfChar;
+    lineOfChar.assign(d.content.size(), -1);
+    auto& lineX = d.lineX;
+    lineX.assign(kept, 0.0f);
+    auto& lineTop = d.lineTop;
+    lineTop.assign(kept, 0.0f);
     for (std::size_t l = 0; l < kept; ++l) {
         const Line& line = d.lines[l];
-        const float x0 = std::round(column == 0 ? rectLeft : column == 1 ? rectLeft + (w - line.width) * 0.5f : rectLeft + w - line.width);
-        const float baseline = std::round(top - line.ascent);
+        const float x0 = Round(column == 0 ? rectLeft : column == 1 ? rectLeft + (w - line.width) * 0.5f : rectLeft + w - line.width);
+        const float baseline = Round(top - line.ascent);
         lineX[l] = x0;
         lineTop[l] = top;
         for (int i = line.begin; i < line.end; ++i) {
@@ -275,9 +288,9 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
                 const ShapedGlyph& shaped = d.glyphs[static_cast<std::size_t>(g)];
                 const Font::Glyph& glyph = d.font->GlyphFor(*d.fonts[c], shaped.glyph, d.SizeOf(styled), style);
                 if (glyph.slot < 0) continue;
-                const float x = std::round(x0 + d.charX[c] + d.penInChar[static_cast<std::size_t>(g)] + shaped.xOffset) +
+                const float x = Round(x0 + d.charX[c] + d.penInChar[static_cast<std::size_t>(g)] + shaped.xOffset) +
                                 static_cast<float>(glyph.left);
-                const float y = baseline + std::round(shaped.yOffset) + static_cast<float>(glyph.top);
+                const float y = baseline + Round(shaped.yOffset) + static_cast<float>(glyph.top);
                 pending.push_back({&glyph, x, y, styled.color, styled.source});
             }
         }
@@ -287,7 +300,7 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
 
     vertices_.reserve(pending.size() * 6);
     quadCharacters_.reserve(pending.size());
-    for (const Pending& p : pending) {
+    for (const auto& p : pending) {
         const auto uv = d.font->Atlas().Uv(p.glyph->slot);
         const float right = p.x + static_cast<float>(p.glyph->width);
         const float bottom = p.y - static_cast<float>(p.glyph->height);

@@ -12,6 +12,12 @@ bool Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 std::u32string DecodeUtf8(std::string_view text) {
     std::u32string out;
+    DecodeUtf8(text, out);
+    return out;
+}
+
+void DecodeUtf8(std::string_view text, std::u32string& out) {
+    out.clear();
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
@@ -41,7 +47,6 @@ std::u32string DecodeUtf8(std::string_view text) {
         out.push_back(code);
         i += static_cast<std::size_t>(length);
     }
-    return out;
 }
 
 void AppendUtf8(char32_t code, std::string& out) {
