@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -81,10 +82,12 @@ TEST(GlyphAtlas, GrowsAndRepacksKeepingEveryGlyphAndItsTexture) {
     engine::GlyphAtlas atlas("atlas", 16, 64);
     engine::Texture* texture = &atlas.GetTexture();
     std::vector<int> slots;
-    // Each bitmap is one grey level so that its pixels can be found again after a repack.
+    // Each bitmap is one grey level so that its pixels can be found again after a repack, with a
+    // brighter top row (bitmaps come top row first; the texture's rows count from the bottom).
     for (int i = 0; i < 20; ++i) {
         const int side = 5 + i % 4;
         std::vector<std::uint8_t> coverage(static_cast<std::size_t>(side * side), static_cast<std::uint8_t>(10 + i));
+        std::fill_n(coverage.begin(), side, std::uint8_t{200});
         slots.push_back(atlas.Add(side, side, coverage));
         ASSERT_GE(slots.back(), 0) << i;
     }
@@ -97,7 +100,9 @@ TEST(GlyphAtlas, GrowsAndRepacksKeepingEveryGlyphAndItsTexture) {
         const auto uv = atlas.Uv(slots[static_cast<std::size_t>(i)]);
         const int x = static_cast<int>(uv.min.x * static_cast<float>(atlas.Width()));
         const int y = static_cast<int>(uv.min.y * static_cast<float>(atlas.Height()));
+        const int top = static_cast<int>(uv.max.y * static_cast<float>(atlas.Height())) - 1;
         EXPECT_EQ(texture->GetPixel(x, y).a, 10 + i) << i;
+        EXPECT_EQ(texture->GetPixel(x, top).a, 200) << i;
         EXPECT_EQ(texture->GetPixel(x - 1, y).a, 0) << i;  // the padding
     }
     // Past the largest size a glyph is refused, not drawn over others.
