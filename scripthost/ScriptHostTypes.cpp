@@ -4,6 +4,7 @@
 #include "engine/packs/TemplateFields.hpp"
 #include "engine/physics/PhysicsTypes.hpp"
 #include "engine/ui/UiTypes.hpp"
+#include "engine/ui/text/UiTextTypes.hpp"
 #include "scripthost/LuaAnimatorComponent.hpp"
 #include "scripthost/LuaBehaviour.hpp"
 #include "scripthost/LuaComponent.hpp"
@@ -57,6 +58,7 @@ void RegisterOnce() {
     // The collision components receive the physics module's contacts: its types come first.
     engine::RegisterPhysicsTypes();
     engine::RegisterUiTypes();
+    engine::RegisterUiTextTypes();
     engine::TypeRegistry::Register<LuaManager, engine::Behaviour>("LuaManager");
 
     auto behaviour = engine::TypeRegistry::Register<LuaBehaviour, engine::Behaviour>("LuaBehaviour");

@@ -24,7 +24,7 @@ std::string Attribute(std::string_view body, std::string_view key) {
         value.remove_prefix(1);
         return std::string(value.substr(0, value.find(quote)));
     }
-    return std::string(value.substr(0, value.find_first_of(" /")));
+    return std::string(value.substr(0, value.find_first_of(" \t")));
 }
 
 // A tag the text generator reads (its value is checked there).

@@ -5,12 +5,14 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UIVertex.hpp"
 #include "engine/ui/VertexHelper.hpp"
+#include "engine/ui/text/UiTextTypes.hpp"
 
 #include <array>
 
 namespace engine {
 
-Text::Text() = default;
+// Templates may name the type before any text exists; making one is enough too.
+Text::Text() { RegisterUiTextTypes(); }
 Text::~Text() = default;
 
 void Text::SetText(std::string_view text) {

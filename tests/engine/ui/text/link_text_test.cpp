@@ -3,7 +3,7 @@
 #include "engine/render/Sprite.hpp"
 #include "engine/render/Texture.hpp"
 #include "engine/ui/text/LinkImageText.hpp"
-#include "tests/engine/ui/UiFixture.hpp"
+#include "tests/engine/ui/text/TextUiFixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,10 @@
 
 namespace {
 
-class LinkTextTest : public hub::test::UiFixture {
+class LinkTextTest : public hub::test::TextUiFixture {
 protected:
     engine::LinkImageText& AddLinkText(const std::string& content) {
-        auto& rect = AddRect(CanvasRect(), "Link", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 200.0f});
-        auto& text = rect.GetSceneObject().AddComponent<engine::LinkImageText>();
+        auto& text = AddCentred<engine::LinkImageText>("Link", {600.0f, 200.0f});
         text.SetFontSize(24);
         text.SetText(content);
         return text;
@@ -86,6 +85,7 @@ TEST_F(LinkTextTest, ImagePlacesLeaveAGapAndAskForTheirSprites) {
 }
 
 TEST_F(LinkTextTest, RegisteredWithItsColourAndRebuildMethod) {
+    AddLinkText("x");
     const engine::TypeInfo* type = engine::TypeRegistry::Find("LinkImageText");
     ASSERT_NE(type, nullptr);
     EXPECT_NE(type->FindField("hexColor"), nullptr);

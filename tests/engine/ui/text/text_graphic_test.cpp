@@ -9,7 +9,7 @@
 #include "engine/ui/UIVertex.hpp"
 #include "engine/ui/VertexHelper.hpp"
 #include "engine/ui/text/Text.hpp"
-#include "tests/engine/ui/UiFixture.hpp"
+#include "tests/engine/ui/text/TextUiFixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +25,10 @@ public:
     std::vector<engine::UIVertex> stream;
 };
 
-class TextGraphicTest : public hub::test::UiFixture {
+class TextGraphicTest : public hub::test::TextUiFixture {
 protected:
     engine::Text& AddText(const std::string& content, engine::Vector2 size = {400.0f, 100.0f}) {
-        auto& rect = AddRect(CanvasRect(), "Label", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
-        auto& text = rect.GetSceneObject().AddComponent<engine::Text>();
+        auto& text = AddCentred<engine::Text>("Label", size);
         text.SetText(content);
         text.SetFontSize(24);
         return text;
@@ -47,7 +46,9 @@ TEST_F(TextGraphicTest, DrawsSixVerticesPerCharacterInTextOrderFromTheFontAtlas)
         EXPECT_EQ(quad[0].position.x, quad[5].position.x);
         EXPECT_EQ(quad[2].position.y, quad[3].position.y);
         EXPECT_EQ(quad[0].color, engine::Color32(255, 0, 0, 255));
-        if (q > 0) EXPECT_GT(quad[0].position.x, probe.stream[(q - 1) * 6].position.x);
+        if (q > 0) {
+            EXPECT_GT(quad[0].position.x, probe.stream[(q - 1) * 6].position.x);
+        }
     }
     // Inside the rectangle (origin at its centre), on the first line.
     EXPECT_GE(probe.stream[0].position.x, -200.0f);
@@ -98,9 +99,9 @@ TEST_F(TextGraphicTest, LaysOutAgainWhenAnotherTextMovesTheSharedAtlas) {
 }
 
 TEST_F(TextGraphicTest, FieldsAreRegisteredForTemplates) {
+    auto& text = AddText("x");
     const engine::TypeInfo* type = engine::TypeRegistry::Find("Text");
     ASSERT_NE(type, nullptr);
-    auto& text = AddText("x");
     for (const char* field : {"text", "font", "fontSize", "fontStyle", "alignment", "lineSpacing", "supportRichText",
                               "resizeTextForBestFit", "resizeTextMinSize", "resizeTextMaxSize", "horizontalOverflow",
                               "verticalOverflow", "color.r", "raycastTarget"}) {
