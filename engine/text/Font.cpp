@@ -11,7 +11,6 @@ namespace engine {
 
 namespace {
 
-constexpr int kMaxPixelSize = 512;
 constexpr std::size_t kFallbackCacheSize = 1024;
 
 // Counts changes to the set of fonts and their fallbacks; 0 is never current.
@@ -32,8 +31,6 @@ std::size_t Font::GlyphKeyHash::operator()(const GlyphKey& k) const {
     h *= 0xBF58476D1CE4E5B9ull;
     return static_cast<std::size_t>(h ^ (h >> 31));
 }
-
-int Font::ClampSize(int size) { return std::clamp(size, 1, kMaxPixelSize); }
 
 Font::Font(std::string name, std::shared_ptr<const std::vector<std::byte>> bytes, int faceIndex,
            std::unique_ptr<text_detail::FontFace> probe)

@@ -99,7 +99,8 @@ public:
     const Glyph& GlyphFor(const Font& source, unsigned glyph, int size, FontStyle style);
     // The face at a pixel size (clamped to [1, 512]), opened on first use.
     const text_detail::FontFace& Face(int pixelSize) const;
-    static int ClampSize(int size);
+    static constexpr int kMaxPixelSize = 512;
+    static constexpr int ClampSize(int size) { return size < 1 ? 1 : size > kMaxPixelSize ? kMaxPixelSize : size; }
 
 private:
     Font(std::string name, std::shared_ptr<const std::vector<std::byte>> bytes, int faceIndex,

@@ -68,6 +68,18 @@ struct TextGenerator::Impl {
     std::vector<int> lineOfChar;
     std::vector<float> lineX;
     std::vector<float> lineTop;
+    // Glyphs met lately, so that most need no look-up in the font's table; keyed by every part
+    // of the font's key plus the font itself (ids are never reused).
+    struct GlyphMemo {
+        InstanceId font = kNoInstance;
+        InstanceId source = kNoInstance;
+        unsigned glyph = 0;
+        int size = 0;
+        FontStyle style = FontStyle::Normal;
+        const Font::Glyph* found = nullptr;
+    };
+    std::vector<GlyphMemo> glyphMemo = std::vector<GlyphMemo>(1024);
+    const Font::Glyph& GlyphOf(const Font& source, unsigned glyph, int size, FontStyle style);
     Font* font = nullptr;
     int baseSize = 0;
 
@@ -79,6 +91,18 @@ struct TextGenerator::Impl {
     float BlockHeight(std::size_t count, float lineSpacing) const;
     bool Fits(const TextGenerationSettings& settings);
 };
+
+const Font::Glyph& TextGenerator::Impl::GlyphOf(const Font& source, unsigned glyph, int size, FontStyle style) {
+    const InstanceId fontId = font->GetInstanceId();
+    const InstanceId sourceId = source.GetInstanceId();
+    GlyphMemo& memo = glyphMemo[(glyph * 31u + static_cast<unsigned>(sourceId) * 7u + static_cast<unsigned>(size)) % glyphMemo.size()];
+    if (memo.found && memo.font == fontId && memo.source == sourceId && memo.glyph == glyph && memo.size == size && memo.style == style) {
+        return *memo.found;
+    }
+    const Font::Glyph& found = font->GlyphFor(source, glyph, size, style);
+    memo = {fontId, sourceId, glyph, size, style, &found};
+    return found;
+}
 
 bool TextGenerator::Impl::Prepare(std::string_view text, const TextGenerationSettings& settings, int& sourceLength) {
     font = settings.font ? settings.font : GetBuiltinFont();
@@ -219,14 +243,18 @@ TextGenerator::TextGenerator() : impl_(std::make_unique<Impl>()) {}
 TextGenerator::~TextGenerator() = default;
 
 bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings& settings) {
-    vertices_.clear();
-    quadCharacters_.clear();
+    // The vertex arrays keep their size until the end: resizing to the same size then costs
+    // nothing, while clearing first would set every vertex again.
     characters_.clear();
     lines_.clear();
     texture_ = nullptr;
     Impl& d = *impl_;
     int sourceLength = 0;
-    if (!d.Prepare(text, settings, sourceLength)) return false;
+    if (!d.Prepare(text, settings, sourceLength)) {
+        vertices_.clear();
+        quadCharacters_.clear();
+        return false;
+    }
 
     int size = Font::ClampSize(settings.fontSize);
     if (settings.resizeTextForBestFit) {
@@ -286,7 +314,7 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
             const FontStyle style = MakeFontStyle(styled.bold, styled.italic);
             for (int g = d.firstGlyph[c]; g < d.firstGlyph[c + 1]; ++g) {
                 const ShapedGlyph& shaped = d.glyphs[static_cast<std::size_t>(g)];
-                const Font::Glyph& glyph = d.font->GlyphFor(*d.fonts[c], shaped.glyph, d.SizeOf(styled), style);
+                const Font::Glyph& glyph = d.GlyphOf(*d.fonts[c], shaped.glyph, d.SizeOf(styled), style);
                 if (glyph.slot < 0) continue;
                 const float x = Round(x0 + d.charX[c] + d.penInChar[static_cast<std::size_t>(g)] + shaped.xOffset) +
                                 static_cast<float>(glyph.left);
@@ -298,8 +326,10 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
     }
     d.font->Atlas().Flush();
 
-    vertices_.reserve(pending.size() * 6);
-    quadCharacters_.reserve(pending.size());
+    vertices_.resize(pending.size() * 6);
+    quadCharacters_.resize(pending.size());
+    TextVertex* out = vertices_.data();
+    int* quadCharacter = quadCharacters_.data();
     for (const auto& p : pending) {
         const auto uv = d.font->Atlas().Uv(p.glyph->slot);
         const float right = p.x + static_cast<float>(p.glyph->width);
@@ -308,8 +338,14 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
         const TextVertex topRight{{right, p.y, 0.0f}, p.color, {uv.max.x, uv.max.y}};
         const TextVertex bottomRight{{right, bottom, 0.0f}, p.color, {uv.max.x, uv.min.y}};
         const TextVertex bottomLeft{{p.x, bottom, 0.0f}, p.color, {uv.min.x, uv.min.y}};
-        vertices_.insert(vertices_.end(), {topLeft, topRight, bottomRight, bottomRight, bottomLeft, topLeft});
-        quadCharacters_.push_back(p.character);
+        out[0] = topLeft;
+        out[1] = topRight;
+        out[2] = bottomRight;
+        out[3] = bottomRight;
+        out[4] = bottomLeft;
+        out[5] = topLeft;
+        out += 6;
+        *quadCharacter++ = p.character;
     }
 
     // Every source character, tags included; those not drawn sit where the previous one ended.
