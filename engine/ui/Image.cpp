@@ -253,7 +253,7 @@ void Image::GenerateTiled(VertexHelper& vh) const {
     }
     const int nx = static_cast<int>(std::ceil((high.x - low.x) / tile.x));
     const int ny = static_cast<int>(std::ceil((high.y - low.y) / tile.y));
-    if (fillCenter_ && nx > 0 && ny > 0 && static_cast<long long>(nx) * ny <= kMaxTiles) {
+    if ((fillCenter_ || !HasBorder()) && nx > 0 && ny > 0 && static_cast<long long>(nx) * ny <= kMaxTiles) {
         for (int j = 0; j < ny; ++j) {
             const float y0 = low.y + static_cast<float>(j) * tile.y, y1 = std::min(high.y, y0 + tile.y);
             const float v1 = inner.y + (inner.w - inner.y) * (y1 - y0) / tile.y;

@@ -127,7 +127,11 @@ std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
     return corners;
 }
 
-void RectTransform::OnTransformParentChanged() { Recalculate(); }
+void RectTransform::OnTransformParentChanged() {
+    Recalculate();
+    // A new parent that lays out its children must take this one in.
+    LayoutRebuilder::MarkLayoutForRebuild(*this);
+}
 
 void RectTransform::Rebuild(CanvasUpdate phase) {
     if (phase == CanvasUpdate::Layout) LayoutRebuilder::ForceRebuildLayoutImmediate(*this);
