@@ -1,5 +1,6 @@
 #include "engine/text/Font.hpp"
 
+#include "engine/core/Log.hpp"
 #include "engine/text/BuiltinFont.hpp"
 #include "engine/text/Utf8.hpp"
 #include "engine/text/freetype/FontFace.hpp"
@@ -138,6 +139,13 @@ const Font::Glyph& Font::GlyphFor(const Font& source, unsigned glyph, int size, 
     text_detail::GlyphBitmap bitmap;
     if (source.Face(size).Render(glyph, IsBold(style), IsItalic(style), bitmap) && bitmap.width > 0 && bitmap.rows > 0) {
         it->second = {atlas_.Add(bitmap.width, bitmap.rows, bitmap.coverage), bitmap.left, bitmap.top, bitmap.width, bitmap.rows};
+        if (it->second.slot < 0 && !atlasFullReported_) {
+            atlasFullReported_ = true;
+            std::string line = "Font ";
+            line += Name();
+            line += ": the glyph atlas is full; new glyphs are not drawn";
+            Log::Warning(line);
+        }
     }
     return it->second;
 }

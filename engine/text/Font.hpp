@@ -139,6 +139,7 @@ private:
     };
     std::unordered_map<std::uint64_t, Requested> requested_;  // by code point, size and style
     GlyphAtlas atlas_;
+    bool atlasFullReported_ = false;
 };
 
 }  // namespace engine
