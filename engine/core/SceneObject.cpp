@@ -27,7 +27,10 @@ SceneObject::SceneObject(std::string name, Scene* scene) : Object(std::move(name
 
 SceneObject::~SceneObject() {
     // Non-transform components go first, newest first; the transform last.
-    while (components_.size() > 1) components_.pop_back();
+    while (components_.size() > 1) {
+        components_.pop_back();
+        ++componentsVersion_;
+    }
     components_.clear();
 }
 
@@ -88,6 +91,7 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
     Component* raw = component.get();
     components_.push_back(std::move(component));
+    ++componentsVersion_;
     raw->HandleCreate();
     return *raw;
 }
@@ -97,6 +101,7 @@ Component& SceneObject::ReplaceTransform(std::unique_ptr<Transform> replacement)
     replacement->AdoptHierarchy(*transform_);
     transform_ = replacement.get();
     components_.front() = std::move(replacement);
+    ++componentsVersion_;
     transform_->HandleCreate();
     transform_->OnTransformParentChanged();
     return *transform_;
@@ -155,7 +160,10 @@ void SceneObject::RemoveComponentNow(Component& component) {
     component.HandleDestroy();
     // HandleDestroy may have changed the list; look again.
     it = std::find_if(components_.begin(), components_.end(), [&](const auto& owned) { return owned.get() == &component; });
-    if (it != components_.end()) components_.erase(it);
+    if (it != components_.end()) {
+        components_.erase(it);
+        ++componentsVersion_;
+    }
 }
 
 }  // namespace engine

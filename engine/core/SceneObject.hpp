@@ -3,6 +3,7 @@
 #include "engine/core/Component.hpp"
 #include "engine/core/Object.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,6 +71,8 @@ public:
     // By registered type name, matching base types too.
     Component* GetComponent(std::string_view typeName) const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    // Changes whenever a component is added, removed or replaced: caches of the list compare it.
+    std::uint64_t ComponentsVersion() const { return componentsVersion_; }
 
     // Calls the method of that name on every component that has it (see TypeRegistry).
     // Returns how many components received it.
@@ -97,6 +100,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
+    std::uint64_t componentsVersion_ = 0;
     bool activeSelf_ = true;
     bool beingDestroyed_ = false;
 };

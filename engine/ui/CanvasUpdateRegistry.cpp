@@ -13,11 +13,6 @@ namespace engine {
 
 namespace {
 
-CanvasElement* ElementOf(InstanceId id) {
-    auto* component = dynamic_cast<Component*>(ObjectRegistry::Find(id));
-    return component ? dynamic_cast<CanvasElement*>(component) : nullptr;
-}
-
 int Depth(Transform& transform) {
     int depth = 0;
     for (Transform* t = transform.Parent(); t; t = t->Parent()) ++depth;
@@ -25,6 +20,8 @@ int Depth(Transform& transform) {
 }
 
 }  // namespace
+
+CanvasElement* CanvasUpdateRegistry::Entry::Live() const { return ObjectRegistry::Find(id) ? element : nullptr; }
 
 CanvasUpdateRegistry& CanvasUpdateRegistry::Instance() {
     static CanvasUpdateRegistry* registry = [] {
@@ -50,12 +47,13 @@ void CanvasUpdateRegistry::HookToPlayer() {
     hook_ = Player::Current().AddHook(FramePhase::Layout, hook_order::kDefault, [this] { PerformUpdate(); });
 }
 
-bool CanvasUpdateRegistry::Queue(std::vector<InstanceId>& queue, std::unordered_set<InstanceId>& queued,
-                                 Component& element) {
-    if (!dynamic_cast<CanvasElement*>(&element)) return false;
+bool CanvasUpdateRegistry::Queue(std::vector<Entry>& queue, std::unordered_set<InstanceId>& queued, Component& element) {
     HookToPlayer();
-    if (!queued.insert(element.GetInstanceId()).second) return false;
-    queue.push_back(element.GetInstanceId());
+    if (queued.contains(element.GetInstanceId())) return false;
+    auto* canvasElement = dynamic_cast<CanvasElement*>(&element);
+    if (!canvasElement) return false;
+    queued.insert(element.GetInstanceId());
+    queue.push_back(Entry{element.GetInstanceId(), canvasElement});
     return true;
 }
 
@@ -81,8 +79,9 @@ void CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(const Component& el
     auto& self = Instance();
     const InstanceId id = element.GetInstanceId();
     // Leave the id in the queue while it runs; a gone element is skipped there.
-    if (self.layoutQueued_.erase(id) && !self.rebuildingLayout_) std::erase(self.layoutQueue_, id);
-    if (self.graphicQueued_.erase(id) && !self.rebuildingGraphics_) std::erase(self.graphicQueue_, id);
+    const auto same = [id](const Entry& entry) { return entry.id == id; };
+    if (self.layoutQueued_.erase(id) && !self.rebuildingLayout_) std::erase_if(self.layoutQueue_, same);
+    if (self.graphicQueued_.erase(id) && !self.rebuildingGraphics_) std::erase_if(self.graphicQueue_, same);
 }
 
 void CanvasUpdateRegistry::PerformUpdate() {
@@ -96,23 +95,23 @@ void CanvasUpdateRegistry::PerformUpdate() {
 
 void CanvasUpdateRegistry::RunLayout() {
     if (layoutQueue_.empty()) return;
-    std::vector<std::pair<int, InstanceId>> order;
-    for (InstanceId id : layoutQueue_) {
-        if (!layoutQueued_.contains(id)) continue;
-        if (CanvasElement* element = ElementOf(id)) order.emplace_back(Depth(element->ElementTransform()), id);
+    std::vector<std::pair<int, Entry>> order;
+    for (const Entry& entry : layoutQueue_) {
+        if (!layoutQueued_.contains(entry.id)) continue;
+        if (CanvasElement* element = entry.Live()) order.emplace_back(Depth(element->ElementTransform()), entry);
     }
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     rebuildingLayout_ = true;
     for (auto phase : {CanvasUpdate::Prelayout, CanvasUpdate::Layout, CanvasUpdate::PostLayout}) {
-        for (const auto& [depth, id] : order) {
-            if (CanvasElement* element = ElementOf(id)) {
+        for (const auto& [depth, entry] : order) {
+            if (CanvasElement* element = entry.Live()) {
                 element->Rebuild(phase);
                 if (phase == CanvasUpdate::Layout) ++counters_.layoutRebuilds;
             }
         }
     }
-    for (const auto& [depth, id] : order) {
-        if (CanvasElement* element = ElementOf(id)) element->LayoutComplete();
+    for (const auto& [depth, entry] : order) {
+        if (CanvasElement* element = entry.Live()) element->LayoutComplete();
     }
     layoutQueue_.clear();
     layoutQueued_.clear();
@@ -122,19 +121,19 @@ void CanvasUpdateRegistry::RunLayout() {
 void CanvasUpdateRegistry::RunGraphics() {
     if (graphicQueue_.empty()) return;
     rebuildingGraphics_ = true;
-    const std::vector<InstanceId> queue = std::move(graphicQueue_);
+    const std::vector<Entry> queue = std::move(graphicQueue_);
     graphicQueue_.clear();
     for (auto phase : {CanvasUpdate::PreRender, CanvasUpdate::LatePreRender}) {
-        for (InstanceId id : queue) {
-            if (!graphicQueued_.contains(id)) continue;
-            if (CanvasElement* element = ElementOf(id)) {
+        for (const Entry& entry : queue) {
+            if (!graphicQueued_.contains(entry.id)) continue;
+            if (CanvasElement* element = entry.Live()) {
                 element->Rebuild(phase);
                 if (phase == CanvasUpdate::PreRender) ++counters_.graphicRebuilds;
             }
         }
     }
-    for (InstanceId id : queue) {
-        if (CanvasElement* element = ElementOf(id)) element->GraphicUpdateComplete();
+    for (const Entry& entry : queue) {
+        if (CanvasElement* element = entry.Live()) element->GraphicUpdateComplete();
     }
     graphicQueued_.clear();
     rebuildingGraphics_ = false;

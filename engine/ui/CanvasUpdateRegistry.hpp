@@ -48,14 +48,19 @@ public:
 private:
     CanvasUpdateRegistry() = default;
     void Clear();
-    bool Queue(std::vector<InstanceId>& queue, std::unordered_set<InstanceId>& queued, Component& element);
+    struct Entry {
+        InstanceId id = kNoInstance;
+        CanvasElement* element = nullptr;  // valid while the object with that id lives (ids are never reused)
+        CanvasElement* Live() const;
+    };
+    bool Queue(std::vector<Entry>& queue, std::unordered_set<InstanceId>& queued, Component& element);
     void RunLayout();
     void RunGraphics();
 
     HookSlot hook_;
-    std::vector<InstanceId> layoutQueue_;
+    std::vector<Entry> layoutQueue_;
     std::unordered_set<InstanceId> layoutQueued_;
-    std::vector<InstanceId> graphicQueue_;
+    std::vector<Entry> graphicQueue_;
     std::unordered_set<InstanceId> graphicQueued_;
     bool rebuildingLayout_ = false;
     bool rebuildingGraphics_ = false;

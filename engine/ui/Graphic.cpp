@@ -64,8 +64,11 @@ const Material& Graphic::MaterialForRendering() const {
 RectTransform& Graphic::GetRectTransform() const { return static_cast<RectTransform&>(GetTransform()); }
 
 CanvasRenderer& Graphic::GetCanvasRenderer() {
-    if (auto* renderer = GetSceneObject().GetComponent<CanvasRenderer>()) return *renderer;
-    return GetSceneObject().AddComponent<CanvasRenderer>();
+    if (CanvasRenderer* known = renderer_.Get()) return *known;
+    CanvasRenderer* renderer = GetSceneObject().GetComponent<CanvasRenderer>();
+    if (!renderer) renderer = &GetSceneObject().AddComponent<CanvasRenderer>();
+    renderer_ = renderer;
+    return *renderer;
 }
 
 Canvas* Graphic::GetCanvas() const { return Canvas::Of(GetSceneObject()); }

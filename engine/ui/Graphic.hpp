@@ -89,6 +89,7 @@ protected:
 private:
     Color color_{1.0f, 1.0f, 1.0f, 1.0f};
     Handle<Material> material_;
+    Handle<CanvasRenderer> renderer_;  // found once
     bool verticesDirty_ = false;
     bool materialDirty_ = false;
     int depth_ = -1;

@@ -6,9 +6,9 @@
 
 namespace engine {
 
-bool LayoutElement::Ignored(const SceneObject& object) {
-    for (const auto& component : object.Components()) {
-        const auto* element = dynamic_cast<const LayoutElement*>(component.get());
+bool LayoutElement::Ignored(const RectTransform& rect) {
+    for (const auto& [source, behaviour] : rect.UiParts().sources) {
+        const auto* element = dynamic_cast<const LayoutElement*>(behaviour);
         if (element && element->IsActiveAndEnabled() && element->IgnoreLayout()) return true;
     }
     return false;

@@ -27,8 +27,8 @@ public:
     void SetFlexibleHeight(float v) { Change(flexibleHeight_, v); }
     void SetLayoutPriority(int v) { Change(layoutPriority_, v); }
 
-    // Whether the object on `rect` takes part in its parent's layout.
-    static bool Ignored(const class SceneObject& object);
+    // Whether the object of `rect` stays out of its parent's layout.
+    static bool Ignored(const class RectTransform& rect);
 
     void OnEnabled() override { SetDirty(); }
     void OnDisabled() override { SetDirty(); }

@@ -23,7 +23,7 @@ void LayoutGroup::CalculateLayoutInputHorizontal() {
     children_.clear();
     for (Transform* child : GetTransform().Children()) {
         auto* rect = dynamic_cast<RectTransform*>(child);
-        if (!rect || !rect->GetSceneObject().ActiveInHierarchy() || LayoutElement::Ignored(rect->GetSceneObject())) continue;
+        if (!rect || !rect->GetSceneObject().ActiveInHierarchy() || LayoutElement::Ignored(*rect)) continue;
         children_.push_back(rect);
     }
 }

@@ -17,9 +17,8 @@ bool Active(const RectTransform& rect) { return rect.HasOwner() && rect.GetScene
 
 template <class Test>
 bool AnyController(const RectTransform& rect, Test test) {
-    for (const auto& component : rect.GetSceneObject().Components()) {
-        auto* controller = dynamic_cast<const LayoutController*>(component.get());
-        if (controller && controller->ControllerActive() && test(*controller)) return true;
+    for (const LayoutController* controller : rect.UiParts().controllers) {
+        if (controller->ControllerActive() && test(*controller)) return true;
     }
     return false;
 }
@@ -36,10 +35,10 @@ void CalculateInputs(RectTransform& rect, int axis) {
             if (auto* childRect = dynamic_cast<RectTransform*>(child)) CalculateInputs(*childRect, axis);
         }
     }
-    for (const auto& component : rect.GetSceneObject().Components()) {
-        auto* source = dynamic_cast<LayoutSource*>(component.get());
-        if (!source) continue;
-        if (auto* behaviour = dynamic_cast<Behaviour*>(component.get()); behaviour && !behaviour->IsActiveAndEnabled()) continue;
+    // A copy: computing inputs never changes components, but stay safe if a source does.
+    const auto sources = rect.UiParts().sources;
+    for (const auto& [source, behaviour] : sources) {
+        if (behaviour && !behaviour->IsActiveAndEnabled()) continue;
         if (axis == 0) {
             source->CalculateLayoutInputHorizontal();
         } else {
@@ -51,9 +50,8 @@ void CalculateInputs(RectTransform& rect, int axis) {
 void Control(RectTransform& rect, int axis) {
     if (!Active(rect)) return;
     std::vector<LayoutController*> controllers;
-    for (const auto& component : rect.GetSceneObject().Components()) {
-        auto* controller = dynamic_cast<LayoutController*>(component.get());
-        if (controller && controller->ControllerActive()) controllers.push_back(controller);
+    for (LayoutController* controller : rect.UiParts().controllers) {
+        if (controller->ControllerActive()) controllers.push_back(controller);
     }
     // Self-sizing first, so that a group lays its children out in its final size.
     for (int pass = 0; pass < 2; ++pass) {

@@ -17,12 +17,8 @@ float Property(const RectTransform& rect, float fallback, Read read) {
     if (!rect.HasOwner()) return fallback;
     int bestPriority = std::numeric_limits<int>::min();
     float best = fallback;
-    for (const auto& component : rect.GetSceneObject().Components()) {
-        const auto* source = dynamic_cast<const LayoutSource*>(component.get());
-        if (!source) continue;
-        if (const auto* behaviour = dynamic_cast<const Behaviour*>(component.get()); behaviour && !behaviour->IsActiveAndEnabled()) {
-            continue;
-        }
+    for (const auto& [source, behaviour] : rect.UiParts().sources) {
+        if (behaviour && !behaviour->IsActiveAndEnabled()) continue;
         const float value = read(*source);
         if (value < 0.0f) continue;
         const int priority = source->LayoutPriority();

@@ -1,7 +1,10 @@
 #include "engine/ui/RectTransform.hpp"
 
 #include "engine/core/SceneObject.hpp"
+#include "engine/core/Behaviour.hpp"
+#include "engine/ui/LayoutController.hpp"
 #include "engine/ui/LayoutRebuilder.hpp"
+#include "engine/ui/LayoutSource.hpp"
 #include "engine/ui/RectTransformListener.hpp"
 
 namespace engine {
@@ -159,10 +162,29 @@ void RectTransform::ParentResized(const Rect& oldParent) {
     Recalculate();
 }
 
+const RectTransform::Parts& RectTransform::UiParts() const {
+    if (!HasOwner()) return parts_;
+    const SceneObject& object = GetSceneObject();
+    if (partsVersion_ == object.ComponentsVersion()) return parts_;
+    parts_ = Parts{};
+    for (const auto& component : object.Components()) {
+        Component* c = component.get();
+        if (auto* listener = dynamic_cast<RectTransformListener*>(c)) parts_.listeners.push_back(listener);
+        if (auto* source = dynamic_cast<LayoutSource*>(c)) parts_.sources.emplace_back(source, dynamic_cast<Behaviour*>(c));
+        if (auto* controller = dynamic_cast<LayoutController*>(c)) parts_.controllers.push_back(controller);
+    }
+    partsVersion_ = object.ComponentsVersion();
+    return parts_;
+}
+
 void RectTransform::NotifyDimensionsChanged(RectTransform& rect) {
     if (!rect.HasOwner()) return;
-    for (const auto& component : rect.GetSceneObject().Components()) {
-        if (auto* listener = dynamic_cast<RectTransformListener*>(component.get())) listener->OnRectTransformDimensionsChange();
+    // A copy: a listener may add or remove components.
+    const std::vector<RectTransformListener*> listeners = rect.UiParts().listeners;
+    const std::uint64_t version = rect.GetSceneObject().ComponentsVersion();
+    for (RectTransformListener* listener : listeners) {
+        if (rect.GetSceneObject().ComponentsVersion() != version) return;
+        listener->OnRectTransformDimensionsChange();
     }
 }
 

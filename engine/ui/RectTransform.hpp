@@ -7,8 +7,15 @@
 #include "engine/ui/CanvasElement.hpp"
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 namespace engine {
+
+class Behaviour;
+class LayoutController;
+class LayoutSource;
+class RectTransformListener;
 
 // A transform with a rectangle placed relative to its parent's rectangle. The anchors are
 // fractions of the parent's rectangle; the pivot is a fraction of its own. anchoredPosition is
@@ -56,8 +63,17 @@ public:
     void Rebuild(CanvasUpdate phase) override;
     Transform& ElementTransform() override { return *this; }
 
-    // Every component on the object and below that listens, told the size changed.
+    // The components on the object that listen for size changes.
     static void NotifyDimensionsChanged(RectTransform& rect);
+
+    // The object's UI components by role, kept until its component list changes (the casts
+    // are too slow to repeat for every rectangle of every layout pass).
+    struct Parts {
+        std::vector<RectTransformListener*> listeners;
+        std::vector<std::pair<LayoutSource*, Behaviour*>> sources;  // the behaviour is null for plain components
+        std::vector<LayoutController*> controllers;
+    };
+    const Parts& UiParts() const;
 
 private:
     Vector2 AnchorReference(const Rect& parent) const;
@@ -70,6 +86,8 @@ private:
     Vector2 pivot_{0.5f, 0.5f};
     Vector2 sizeDelta_{100.0f, 100.0f};
     Rect rect_{-50.0f, -50.0f, 100.0f, 100.0f};
+    mutable Parts parts_;
+    mutable std::uint64_t partsVersion_ = ~std::uint64_t{0};
 };
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include "engine/render/Mesh.hpp"
 #include "engine/ui/CanvasRenderer.hpp"
 #include "engine/ui/CanvasUpdateRegistry.hpp"
+#include "engine/tween/Tweens.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "tests/engine/ui/UiFixture.hpp"
 
@@ -74,6 +76,22 @@ TEST_F(RebuildTest, AScreenResizeRebuildsStretchedGraphicsOnly) {
     const auto vertices = stretched.GetCanvasRenderer().GetMesh().Vertices();
     EXPECT_FLOAT_EQ(vertices[2].x - vertices[0].x, 640.0f);
     EXPECT_EQ(fixed.GetCanvasRenderer().GetMesh().VertexCount(), 4);
+}
+
+TEST_F(RebuildTest, FadeTweensDriveCanvasGroupsAndImageColours) {
+    auto& image = AddImage(CanvasRect(), "Image", {10, 10});
+    auto& group = image.GetSceneObject().AddComponent<engine::CanvasGroup>();
+    engine::Tweens::Fade(group, 0.0f, 0.25);
+    engine::Tweens::Fade(image, 0.25f, 0.25);
+    engine::Tweens::Tint(image, engine::Color(0, 1, 0, 0.25f), 0.25);
+    Frames(30);
+    EXPECT_FLOAT_EQ(group.alpha, 0.0f);
+    EXPECT_FLOAT_EQ(image.GetCanvasRenderer().GetInheritedAlpha(), 0.0f);
+    EXPECT_FLOAT_EQ(image.GetColor().a, 0.25f);
+    EXPECT_FLOAT_EQ(image.GetColor().r, 0.0f);
+    const auto colours = image.GetCanvasRenderer().GetMesh().Colors();
+    ASSERT_FALSE(colours.empty());
+    EXPECT_NEAR(colours[0].a, 0.25f, 0.01f) << "the mesh was rebuilt with the faded colour";
 }
 
 }  // namespace
