@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct Region {
     const char* name;
     int x0, y0, x1, y1;  // pixels from the bottom-left corner, end exclusive
     engine::Color32 expected;
+    int atLeast = -1;     // -1: every pixel; else how many must match (glyphs cover part of a box)
 };
 
 // The scene of fixtures/render_scene.lua at 1280x720: 72 pixels per world unit, the origin in
@@ -34,11 +36,21 @@ const Region kRegions[] = {
     {"lower order where it is alone", 430, 515, 455, 640, {255, 255, 0, 255}},
 };
 
+// The screen of fixtures/ui_screen.lua at 1280x720, centred on (640, 360).
+const Region kUiRegions[] = {
+    {"background", 20, 20, 60, 60, {0, 0, 77, 255}},
+    {"button", 260, 430, 420, 490, {0, 255, 0, 255}},
+    {"filled half of the slider", 450, 250, 630, 270, {255, 0, 0, 255}},
+    {"empty half of the slider", 650, 250, 830, 270, {128, 128, 128, 255}},
+    {"white strokes of the Chinese label", 800, 420, 1080, 500, {255, 255, 255, 255}, 600},
+    {"background between the label's lines of text", 800, 370, 1080, 400, {0, 0, 77, 255}},
+};
+
 class RenderTest : public ::testing::Test {
 protected:
-    ChildResult Exec(std::vector<std::string> prefix, std::vector<std::string> extra) {
+    ChildResult Exec(std::vector<std::string> prefix, std::vector<std::string> extra, const char* script = RENDER_SCENE) {
         std::vector<std::string> argv = std::move(prefix);
-        const std::vector<std::string> common = {HUBSHELL_EXE, "exec", RENDER_SCENE, "--no-main",
+        const std::vector<std::string> common = {HUBSHELL_EXE, "exec", script, "--no-main",
                                                  "--data", (temp / "data").string(),
                                                  "--cache", (temp / "cache").string(),
                                                  "--app-data", (temp / "app").string()};
@@ -47,7 +59,9 @@ protected:
         return RunChild(argv);
     }
 
-    static void ExpectScene(const std::filesystem::path& png) {
+    static void ExpectScene(const std::filesystem::path& png) { ExpectRegions(png, kRegions); }
+
+    static void ExpectRegions(const std::filesystem::path& png, std::span<const Region> regions) {
         std::ifstream in(png, std::ios::binary);
         const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         engine::Texture image("shot", 1, 1);
@@ -55,7 +69,7 @@ protected:
         ASSERT_TRUE(image.LoadImage(std::as_bytes(std::span(bytes)), &error)) << png << ": " << error;
         ASSERT_EQ(image.Width(), 1280);
         ASSERT_EQ(image.Height(), 720);
-        for (const Region& region : kRegions) {
+        for (const Region& region : regions) {
             int wrong = 0;
             engine::Color32 sample;
             for (int y = region.y0; y < region.y1; ++y) {
@@ -66,6 +80,11 @@ protected:
                         if (wrong++ == 0) sample = p;
                     }
                 }
+            }
+            const int area = (region.x1 - region.x0) * (region.y1 - region.y0);
+            if (region.atLeast >= 0) {
+                EXPECT_GE(area - wrong, region.atLeast) << region.name;
+                continue;
             }
             EXPECT_EQ(wrong, 0) << region.name << ": e.g. " << int(sample.r) << "," << int(sample.g) << ","
                                 << int(sample.b);
@@ -81,6 +100,13 @@ TEST_F(RenderTest, HeadlessScreenshotShowsTheSceneByRegions) {
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_THAT(result.output, HasSubstr("GL back-end:"));
     ExpectScene(shot);
+}
+
+TEST_F(RenderTest, AUiScreenOfButtonSliderAndChineseLabelShowsByRegions) {
+    const auto shot = temp / "ui.png";
+    const ChildResult result = Exec({}, {"--screenshot", shot.string()}, UI_SCREEN);
+    ASSERT_EQ(result.status, 0) << result.output;
+    ExpectRegions(shot, kUiRegions);
 }
 
 TEST_F(RenderTest, ScreenshotsEveryFramesGoIntoTheFolder) {

@@ -56,6 +56,10 @@ constexpr Member kToggleGroup[] = {
 int SliderDirection(const engine::Slider& s) { return static_cast<int>(s.direction); }
 void SetSliderDirection(engine::Slider& s, int d) { s.direction = static_cast<engine::SliderDirection>(d & 3); }
 void SetSliderValue(engine::Slider& s, float v) { s.SetValue(v); }
+engine::Transform* FillRect(const engine::Slider& s) { return s.fillRect.Get(); }
+void SetFillRect(engine::Slider& s, engine::Transform* t) { s.fillRect = AsRect(t); }
+engine::Transform* HandleRect(const engine::Slider& s) { return s.handleRect.Get(); }
+void SetHandleRect(engine::Slider& s, engine::Transform* t) { s.handleRect = AsRect(t); }
 
 constexpr Member kSlider[] = {
     Property<&engine::Slider::minValue, &engine::Slider::SetMinValue>("minValue"),
@@ -64,6 +68,8 @@ constexpr Member kSlider[] = {
     Property<&engine::Slider::value, &SetSliderValue>("value"),
     Property<&engine::Slider::normalizedValue, &engine::Slider::SetNormalizedValue>("normalizedValue"),
     Property<&SliderDirection, &SetSliderDirection>("direction"),
+    Property<&FillRect, &SetFillRect>("fillRect"),
+    Property<&HandleRect, &SetHandleRect>("handleRect"),
     Method<&engine::Slider::SetValueWithoutNotify>("SetValueWithoutNotify"),
     EventField<&engine::Slider::onValueChanged>("onValueChanged"),
     End(),
