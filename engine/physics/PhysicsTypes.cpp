@@ -8,6 +8,8 @@
 #include "engine/physics/FixedJoint2D.hpp"
 #include "engine/physics/HingeJoint2D.hpp"
 #include "engine/physics/MeshCollider.hpp"
+#include "engine/core/HandleField.hpp"
+#include "engine/render/Mesh.hpp"
 #include "engine/physics/PhysicsTemplateFields.hpp"
 #include "engine/physics/SpringJoint2D.hpp"
 #include "engine/physics/EdgeCollider2D.hpp"
@@ -33,7 +35,11 @@ void RegisterOnce() {
         .Field("radius", &CapsuleCollider::radius)
         .Field("height", &CapsuleCollider::height)
         .Field("direction", &CapsuleCollider::direction);
-    TypeRegistry::Register<MeshCollider, Collider>("MeshCollider").Field("convex", &MeshCollider::convex);
+    TypeRegistry::Register<MeshCollider, Collider>("MeshCollider")
+        .Field("convex", &MeshCollider::convex)
+        .Property(
+            "sharedMesh", [](const MeshCollider& c) { return Handle<Mesh>(c.SharedMesh()); },
+            [](MeshCollider& c, Handle<Mesh> mesh) { c.SetSharedMesh(mesh.Get()); });
     TypeRegistry::Register<Rigidbody, Component>("Rigidbody")
         .Field("mass", &Rigidbody::mass)
         .Field("drag", &Rigidbody::drag)

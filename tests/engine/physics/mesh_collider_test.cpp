@@ -1,5 +1,6 @@
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/Transform.hpp"
+#include "engine/core/TypeRegistry.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/MeshCollider.hpp"
 #include "engine/physics/PhysicsTypes.hpp"
@@ -132,6 +133,27 @@ TEST_F(MeshColliders, AMeshThatCannotServeIsLeftOutOrKeptSolidWithAnErrorLine) {
         EXPECT_EQ(hit.has_value(), c.blocks);
         engine::DestroyImmediate(object);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Templates and copies reach the mesh through the reflected field: a reference to a mesh sets
+// it, one to another kind of object does not fit, and nothing clears it.
+TEST_F(MeshColliders, TheMeshIsAReflectedReferenceField) {
+    auto& mesh = Cuboid({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f});
+    auto& collider = SceneObject::Create("floor").AddComponent<MeshCollider>();
+    const engine::FieldInfo* field = collider.GetTypeInfo()->FindField("sharedMesh");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->type, engine::ValueType::Object);
+    ASSERT_TRUE(field->set(collider, engine::Value(engine::ObjectRef{mesh.GetInstanceId()})));
+    EXPECT_EQ(collider.SharedMesh(), &mesh);
+    EXPECT_EQ(field->get(collider).AsObject()->id, mesh.GetInstanceId());
+    EXPECT_FALSE(field->set(collider, engine::Value(engine::ObjectRef{collider.GetSceneObject().GetInstanceId()})));
+    EXPECT_EQ(collider.SharedMesh(), &mesh);
+    ASSERT_TRUE(field->set(collider, engine::Value(engine::ObjectRef{engine::kNoInstance})));
+    EXPECT_EQ(collider.SharedMesh(), nullptr);
 }
 
 }  // namespace
