@@ -1,12 +1,15 @@
 // 1,000 dynamic boxes falling onto a floor and piling up, 600 fixed steps: the player's frames
-// (our world's step, pose sync and contact events delivered) against a Bullet world of the same
-// bodies stepped directly with no events (the anchor). Each round builds both afresh, outside
-// the timing; rounds alternate; the figure is the median of the ratios (goal <= 1.5x).
+// (our world's step, pose sync and contact events delivered to a receiver of enter, stay and
+// exit on every box) against a Bullet world of the same bodies stepped directly with no events
+// (the anchor). Each round builds both afresh, outside the timing; which one runs first
+// alternates; the figure is the median of the ratios (goal <= 1.5x).
 #include "bench/support/Median.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
 #include "engine/core/SceneObject.hpp"
+#include "engine/core/Behaviour.hpp"
 #include "engine/core/Transform.hpp"
+#include "engine/core/TypeRegistry.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 
@@ -63,6 +66,20 @@ private:
     std::vector<std::unique_ptr<btRigidBody>> bodies_;
 };
 
+// Hears every contact of its box, as a script-bound collision component would.
+class ContactCounter : public engine::Behaviour {
+public:
+    void Heard(engine::Value) { ++heard; }
+    static inline long heard = 0;
+};
+
+void RegisterCounter() {
+    engine::TypeRegistry::Register<ContactCounter, engine::Behaviour>("ContactCounter")
+        .Method("OnCollisionEnter", &ContactCounter::Heard)
+        .Method("OnCollisionStay", &ContactCounter::Heard)
+        .Method("OnCollisionExit", &ContactCounter::Heard);
+}
+
 void BuildScene() {
     auto& floor = engine::SceneObject::Create("floor");
     floor.GetTransform().SetPosition({7, -0.5f, 7});
@@ -73,6 +90,7 @@ void BuildScene() {
         object.GetTransform().SetPosition({p.x(), p.y(), p.z()});
         object.AddComponent<engine::BoxCollider>();
         object.AddComponent<engine::Rigidbody>();
+        object.AddComponent<ContactCounter>();
     }
 }
 
@@ -89,23 +107,32 @@ using hub::bench::Median;
 
 int main() {
     engine::Log::SetEcho(false);
+    RegisterCounter();
     std::vector<double> ours, anchor, ratios;
+    auto runOurs = [&] {
+        engine::Player player;
+        BuildScene();
+        ours.push_back(Seconds([&] {
+            for (int i = 0; i < kSteps; ++i) player.Step(kStep);
+        }));
+    };
+    auto runBare = [&] {
+        BareWorld bare;
+        anchor.push_back(Seconds([&] {
+            for (int i = 0; i < kSteps; ++i) bare.Step();
+        }));
+    };
     for (int round = 0; round < kRounds; ++round) {
-        {
-            engine::Player player;
-            BuildScene();
-            ours.push_back(Seconds([&] {
-                for (int i = 0; i < kSteps; ++i) player.Step(kStep);
-            }));
-        }
-        {
-            BareWorld bare;
-            anchor.push_back(Seconds([&] {
-                for (int i = 0; i < kSteps; ++i) bare.Step();
-            }));
+        if (round % 2 == 0) {
+            runOurs();
+            runBare();
+        } else {
+            runBare();
+            runOurs();
         }
         ratios.push_back(ours.back() / anchor.back());
     }
+    std::printf("contact events heard: %ld\n", ContactCounter::heard);
     std::printf("stepping: %.1f ms ours, %.1f ms Bullet directly for %d steps of %d bodies (medians of %d alternating rounds)\n",
                 Median(ours) * 1e3, Median(anchor) * 1e3, kSteps, kBodies, kRounds);
     std::printf("step ratio to Bullet directly: %.2fx (goal <= 1.50x)\n", Median(ratios));

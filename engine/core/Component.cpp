@@ -11,7 +11,14 @@ Component::~Component() = default;
 
 Transform& Component::GetTransform() const { return owner_->GetTransform(); }
 
-const TypeInfo* Component::GetTypeInfo() const { return TypeRegistry::Find(std::type_index(typeid(*this))); }
+const TypeInfo* Component::GetTypeInfo() const {
+    // A name registered again keeps its entry's address, so the cached entry stays valid; it is
+    // checked against the class in case that name now stands for another class.
+    if (!typeInfo_ || typeInfo_->type != std::type_index(typeid(*this))) {
+        typeInfo_ = TypeRegistry::Find(std::type_index(typeid(*this)));
+    }
+    return typeInfo_;
+}
 
 void Component::CollectReferences(std::vector<InstanceId>& into) const {
     for (const TypeInfo* type = GetTypeInfo(); type; type = type->base) {

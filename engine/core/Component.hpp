@@ -47,6 +47,8 @@ public:
 private:
     friend class SceneObject;
     SceneObject* owner_ = nullptr;
+    // Found once: every message and reflected call asks for it.
+    mutable const TypeInfo* typeInfo_ = nullptr;
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <span>
 
 namespace engine {
 
@@ -122,9 +123,19 @@ int SceneObject::SendMessage(std::string_view method, SendMessageOptions options
 int SceneObject::SendMessage(std::string_view method, const Value& argument, SendMessageOptions options) {
     int receivers = 0;
     if (ActiveInHierarchy()) {
-        // Ids, not pointers: a receiver may destroy components of this object.
-        std::vector<InstanceId> ids;
-        for (const auto& component : components_) ids.push_back(component->GetInstanceId());
+        // Ids, not pointers: a receiver may destroy components of this object. Most objects
+        // have a handful of components, so the ids usually fit on the stack.
+        constexpr std::size_t kInline = 8;
+        std::array<InstanceId, kInline> inlineIds{};
+        std::vector<InstanceId> manyIds;
+        std::span<const InstanceId> ids;
+        if (components_.size() <= kInline) {
+            for (std::size_t i = 0; i < components_.size(); ++i) inlineIds[i] = components_[i]->GetInstanceId();
+            ids = std::span<const InstanceId>(inlineIds.data(), components_.size());
+        } else {
+            for (const auto& component : components_) manyIds.push_back(component->GetInstanceId());
+            ids = manyIds;
+        }
         for (auto id : ids) {
             auto* component = dynamic_cast<Component*>(ObjectRegistry::Find(id));
             const TypeInfo* info = component ? component->GetTypeInfo() : nullptr;
@@ -135,12 +146,17 @@ int SceneObject::SendMessage(std::string_view method, const Value& argument, Sen
             ++receivers;
             std::array<Value, 1> args{argument};
             std::span<const Value> passed(args.data(), target->argumentCount);
-            GuardedCall("SendMessage " + std::string(method), *component, [&] {
-                if (!target->invoke(*component, passed)) {
-                    Log::Error("SendMessage " + std::string(method) + " on " + Name() + ": argument " +
-                               argument.ToText() + " does not fit the method");
-                }
-            });
+            // The description is built only for a failure: messages are sent by the thousand.
+            std::string error;
+            const bool returned = CatchAll(
+                [&] {
+                    if (!target->invoke(*component, passed)) {
+                        Log::Error("SendMessage " + std::string(method) + " on " + Name() + ": argument " +
+                                   argument.ToText() + " does not fit the method");
+                    }
+                },
+                error);
+            if (!returned) LogFailedCall(DescribeCall("SendMessage " + std::string(method), *component), error);
         }
     }
     if (receivers == 0 && options == SendMessageOptions::RequireReceiver) {

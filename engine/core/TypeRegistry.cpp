@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <unordered_map>
 
 namespace engine {
 
@@ -15,6 +16,9 @@ namespace {
 struct RegistryState {
     // Stable addresses: TypeInfo::base points into this container.
     std::vector<std::unique_ptr<TypeInfo>> types;
+    // Lookups on every message and reflection call: indexes into `types`.
+    std::unordered_map<std::type_index, TypeInfo*> byType;
+    std::map<std::string, TypeInfo*, std::less<>> byName;
     bool coreTypesRegistered = false;
 };
 
@@ -82,17 +86,15 @@ bool TypeInfo::IsA(std::string_view typeName) const {
 }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) {
-    for (const auto& type : State().types) {
-        if (type->name == name) return type.get();
-    }
-    return nullptr;
+    const auto& byName = State().byName;
+    const auto found = byName.find(name);
+    return found == byName.end() ? nullptr : found->second;
 }
 
 const TypeInfo* TypeRegistry::Find(std::type_index type) {
-    for (const auto& info : State().types) {
-        if (info->type == type) return info.get();
-    }
-    return nullptr;
+    const auto& byType = State().byType;
+    const auto found = byType.find(type);
+    return found == byType.end() ? nullptr : found->second;
 }
 
 std::vector<const TypeInfo*> TypeRegistry::All() {
@@ -107,15 +109,22 @@ void TypeRegistry::ReportMissingBase(const std::string& name, const char* baseTy
 }
 
 TypeInfo& TypeRegistry::Insert(TypeInfo info) {
-    auto& types = State().types;
-    for (auto& existing : types) {
-        if (existing->name == info.name) {
-            *existing = std::move(info);
-            return *existing;
+    RegistryState& state = State();
+    // Registering a name again replaces its entry in place, so bases pointing at it stay valid.
+    if (const auto found = state.byName.find(info.name); found != state.byName.end()) {
+        TypeInfo& existing = *found->second;
+        if (const auto typed = state.byType.find(existing.type); typed != state.byType.end() && typed->second == &existing) {
+            state.byType.erase(typed);
         }
+        existing = std::move(info);
+        state.byType[existing.type] = &existing;
+        return existing;
     }
-    types.push_back(std::make_unique<TypeInfo>(std::move(info)));
-    return *types.back();
+    state.types.push_back(std::make_unique<TypeInfo>(std::move(info)));
+    TypeInfo& added = *state.types.back();
+    state.byName.emplace(added.name, &added);
+    state.byType.emplace(added.type, &added);
+    return added;
 }
 
 }  // namespace engine
