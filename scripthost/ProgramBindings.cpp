@@ -1,6 +1,23 @@
 #include "scripthost/ProgramBindings.hpp"
 
+#include "engine/anim/AnimBindings.hpp"
+#include "engine/input/InputBindings.hpp"
+#include "engine/lua/LuaState.hpp"
+#include "engine/lua/core/EngineBindings.hpp"
+#include "engine/render/lua/RenderBindings.hpp"
+#include "scripthost/ScriptHostTypes.hpp"
+
 namespace hub {
+
+void OpenScriptSurface(engine::lua::LuaState& lua) {
+    RegisterScriptHostTypes();
+    lua.OpenCJson();
+    engine::lua::OpenEngineBindings(lua);
+    engine::lua::OpenAnimator(lua);
+    engine::lua::OpenInput(lua);
+    engine::lua::OpenRender(lua);
+    OpenProgramBindings(lua);
+}
 
 void OpenProgramBindings(engine::lua::LuaState& lua) {
     OpenLuaHelper(lua);
@@ -13,6 +30,12 @@ void OpenProgramBindings(engine::lua::LuaState& lua) {
     OpenLuaUGUIComponent(lua);
     OpenLuaUGUIDragerComponent(lua);
     OpenLuaAnimatorComponent(lua);
+    OpenSystemDelegates(lua);
+    OpenPERMISSION(lua);
+    OpenAnalyticsSDKScript(lua);
+    OpenSQLite(lua);
+    OpenResManager(lua);
+    OpenAudioManager(lua);
 }
 
 }  // namespace hub

@@ -6,6 +6,10 @@ class LuaState;
 
 namespace hub {
 
+// Everything a script runtime registers, engine types first: what LuaManager opens in each new
+// state, and what `hubshell api` lists.
+void OpenScriptSurface(engine::lua::LuaState& lua);
+
 // Registers every program class visible to scripts (each through the opener of its wrap file),
 // bases before derived classes. The runtime manager runs it for every new state.
 void OpenProgramBindings(engine::lua::LuaState& lua);
@@ -21,5 +25,11 @@ void OpenLuaRenderComponent(engine::lua::LuaState& lua);
 void OpenLuaUGUIComponent(engine::lua::LuaState& lua);
 void OpenLuaUGUIDragerComponent(engine::lua::LuaState& lua);
 void OpenLuaAnimatorComponent(engine::lua::LuaState& lua);
+void OpenSystemDelegates(engine::lua::LuaState& lua);
+void OpenPERMISSION(engine::lua::LuaState& lua);
+void OpenAnalyticsSDKScript(engine::lua::LuaState& lua);
+void OpenSQLite(engine::lua::LuaState& lua);
+void OpenResManager(engine::lua::LuaState& lua);
+void OpenAudioManager(engine::lua::LuaState& lua);
 
 }  // namespace hub

@@ -1,5 +1,7 @@
 #include "scripthost/ScriptHostTypes.hpp"
 
+#include "assets/AudioManager.hpp"
+#include "assets/ResManager.hpp"
 #include "engine/core/TypeRegistry.hpp"
 #include "engine/packs/TemplateFields.hpp"
 #include "engine/physics/PhysicsTypes.hpp"
@@ -91,6 +93,9 @@ void RegisterOnce() {
         .Method("AnimationFun", &LuaAnimatorComponent::AnimationFun)
         .Method("OnAnimatorMove", &LuaAnimatorComponent::OnAnimatorMove)
         .Method("OnAnimatorIK", &LuaAnimatorComponent::OnAnimatorIK);
+    // Managers scripts reach through Instance: known to reflection, never made by a template.
+    engine::TypeRegistry::Register<AudioManager, engine::Behaviour>("AudioManager").NoFactory();
+    engine::TypeRegistry::Register<ResManager, engine::Behaviour>("ResManager").NoFactory();
 }
 
 [[maybe_unused]] const bool kRegisteredAtStart = (RegisterScriptHostTypes(), true);

@@ -13,3 +13,8 @@ echo "$out" | grep -E "^BM_BoundOverHandWrittenRatio"
 echo "$out" | awk '
   /^BM_BoundOverHandWrittenRatio/ { for (i = 1; i <= NF; i++) if ($i ~ /^ratio=/) { split($i, r, "="); ratio = r[2] } }
   END { if (ratio > 0) printf "bound / hand-written time (median of 7 paired rounds): %.2f (goal: at most 1.50)\n", ratio }'
+cmake --build "$build" --target lua_surface_bench >/dev/null
+surface="$("$build/bench/lua/lua_surface_bench" 2>/dev/null)"
+echo "$surface" | grep -E "^BM_"
+echo "$surface" | awk '
+  /^BM_/ { for (i = 1; i <= NF; i++) if ($i ~ /^ratio=/) { split($i, r, "="); printf "%s: bound / hand-written %.2f (goal: at most 1.50)\n", $1, r[2] } }'

@@ -49,6 +49,8 @@ struct Member {
     lua_CFunction call = nullptr;  // methods, static functions, __tostring
     lua_CFunction get = nullptr;   // properties; null when not readable
     lua_CFunction set = nullptr;   // properties; null when read-only
+    std::string (*describe)() = nullptr;  // overload signatures or the value type, for the reference
+    bool isStatic = false;                // called without an object
 };
 
 struct EnumValue {
@@ -356,6 +358,189 @@ EventProxy MakeStaticEventProxy() {
     return EventProxy::Make<E>("static:" + std::to_string(reinterpret_cast<std::uintptr_t>(&tag)), []() -> E* { return P; });
 }
 
+// The name a script sees for a C++ parameter or result type (also the stubs' type syntax).
+template <class T>
+std::string TypeName();
+
+template <class T>
+struct TypeNameOf {
+    static std::string Get() {
+        using D = std::remove_cv_t<std::remove_pointer_t<std::remove_cvref_t<T>>>;
+        if constexpr (std::is_void_v<D>) {
+            return "nil";
+        } else if constexpr (std::is_same_v<D, bool>) {
+            return "boolean";
+        } else if constexpr (kIntegral<D>) {
+            return "integer";
+        } else if constexpr (std::is_floating_point_v<D>) {
+            return "number";
+        } else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view> ||
+                             std::is_same_v<D, char> || std::is_same_v<D, std::vector<std::uint8_t>> ||
+                             std::is_same_v<D, std::span<const std::uint8_t>>) {
+            return "string";
+        } else if constexpr (IsTextMap<D>::value) {
+            return "table<string,string>";
+        } else if constexpr (std::is_same_v<D, LuaFunction>) {
+            return "function";
+        } else if constexpr (std::is_same_v<D, LuaTable>) {
+            return "table";
+        } else if constexpr (std::is_base_of_v<LuaRef, D> || std::is_same_v<D, LuaValue> ||
+                             std::is_same_v<D, engine::Value>) {
+            return "any";
+        } else if constexpr (IsOptional<D>::value) {
+            std::string text = TypeName<typename D::value_type>();
+            text += '?';
+            return text;
+        } else if constexpr (IsVector<D>::value) {
+            std::string text = TypeName<typename D::value_type>();
+            text += "[]";
+            return text;
+        } else if constexpr (IsSharedPtr<D>::value) {
+            return TypeName<typename D::element_type>();
+        } else if constexpr (IsHandle<D>::value) {
+            return HandleName(static_cast<const D*>(nullptr));
+        } else if constexpr (IsFunction<D>::value) {
+            return FunctionName(static_cast<const D*>(nullptr));
+        } else if constexpr (IsTuple<D>::value) {
+            return TupleName(static_cast<const D*>(nullptr));
+        } else {
+            const ClassInfo& info = ClassOf<D>();
+            if (!info.DisplayName().empty()) return info.DisplayName();
+            return std::is_enum_v<D> ? "integer" : "userdata";
+        }
+    }
+
+private:
+    template <class H>
+    static std::string HandleName(const engine::Handle<H>*) {
+        return TypeName<H>();
+    }
+    template <class R, class... A>
+    static std::string FunctionName(const std::function<R(A...)>*) {
+        const ClassInfo& info = ClassOf<std::function<R(A...)>>();
+        if (!info.DisplayName().empty()) return info.DisplayName();
+        std::string text = "fun(";
+        int k = 0;
+        const auto add = [&](std::string type) {
+            if (k++) text += ", ";
+            text += 'a';
+            text += std::to_string(k);
+            text += ": ";
+            text += type;
+        };
+        (add(TypeName<A>()), ...);
+    (void)add;
+        text += ")";
+        if constexpr (!std::is_void_v<R>) {
+            text += ": ";
+            text += TypeName<R>();
+        }
+        return text;
+    }
+    template <class... E>
+    static std::string TupleName(const std::tuple<E...>*) {
+        std::string text;
+        const auto add = [&](std::string type) {
+            if (!text.empty()) text += ", ";
+            text += type;
+        };
+        (add(TypeName<E>()), ...);
+        (void)add;
+        return text;
+    }
+    template <class A, class B>
+    static std::string TupleName(const std::pair<A, B>*) {
+        std::string text = TypeName<A>();
+        text += ", ";
+        text += TypeName<B>();
+        return text;
+    }
+};
+
+template <class T>
+std::string TypeName() {
+    return TypeNameOf<T>::Get();
+}
+
+// "(a: integer, b: string) -> boolean", without the object for methods.
+template <bool kSelf, class Params, class R>
+struct Signature;
+template <bool kSelf, class... P, class R>
+struct Signature<kSelf, std::tuple<P...>, R> {
+    static std::string Get() {
+        std::string text = "(";
+        int k = 0;
+        int shown = 0;
+        const auto add = [&](std::string type) {
+            if (k++ == 0 && kSelf) return;
+            if (shown++) text += ", ";
+            text += 'p';
+            text += std::to_string(shown);
+            text += ": ";
+            text += type;
+        };
+        (add(TypeName<P>()), ...);
+        (void)add;
+        text += ")";
+        if constexpr (!std::is_void_v<R>) {
+            const std::string result = TypeName<R>();
+            if (!result.empty()) {
+                text += " -> ";
+                text += result;
+            }
+        }
+        return text;
+    }
+};
+
+template <bool kSelf, auto... Fs>
+std::string DescribeOverloads() {
+    std::string text;
+    const auto add = [&](std::string overload) {
+        if (!text.empty()) text += "\n";
+        text += overload;
+    };
+    (add(Signature<kSelf, typename FnTraits<decltype(Fs)>::Params, typename FnTraits<decltype(Fs)>::Ret>::Get()), ...);
+    return text;
+}
+
+template <auto G>
+std::string DescribeGetter() {
+    return TypeName<typename FnTraits<decltype(G)>::Ret>();
+}
+
+template <auto S>
+std::string DescribeSetter() {
+    using P = typename FnTraits<decltype(S)>::Params;
+    return TypeName<std::tuple_element_t<std::tuple_size_v<P> - 1, P>>();
+}
+
+template <class R, class... A>
+std::string DescribeDelegate(const std::function<R(A...)>*) {
+    std::string text = "(";
+    int k = 0;
+    const auto add = [&](std::string type) {
+        if (k++) text += ", ";
+        text += 'p';
+        text += std::to_string(k);
+        text += ": ";
+        text += type;
+    };
+    (add(TypeName<A>()), ...);
+    (void)add;
+    text += ")";
+    if constexpr (!std::is_void_v<R>) {
+        text += " -> ";
+        text += TypeName<R>();
+    }
+    return text;
+}
+
+template <class F>
+std::string DescribeDelegateType() {
+    return DescribeDelegate(static_cast<const F*>(nullptr));
+}
+
 bool RegisterClassImpl(LuaState& lua, ClassInfo& info, std::string_view module, std::string_view name,
                        const Member* members, bool visible);
 bool RegisterEnumImpl(LuaState& lua, ClassInfo& info, std::string_view module, std::string_view name,
@@ -394,19 +579,22 @@ constexpr Member End() { return {}; }
 // make an overload set.
 template <auto... Fs>
 constexpr Member Method(const char* name) {
-    return {name, MemberKind::Method, &detail::OverloadThunk<false, Fs...>, nullptr, nullptr};
+    return {name, MemberKind::Method, &detail::OverloadThunk<false, Fs...>, nullptr, nullptr,
+            &detail::DescribeOverloads<true, Fs...>, false};
 }
 
 // A static function, called with the Lua arguments as they come.
 template <auto... Fs>
 constexpr Member Function(const char* name) {
-    return Method<Fs...>(name);
+    return {name, MemberKind::Method, &detail::OverloadThunk<false, Fs...>, nullptr, nullptr,
+            &detail::DescribeOverloads<false, Fs...>, true};
 }
 
 // "New": each function makes one constructor overload (see MakeShared and MakeValue).
 template <auto... Fs>
 constexpr Member New() {
-    return {"New", MemberKind::Method, &detail::OverloadThunk<true, Fs...>, nullptr, nullptr};
+    return {"New", MemberKind::Method, &detail::OverloadThunk<true, Fs...>, nullptr, nullptr,
+            &detail::DescribeOverloads<false, Fs...>, true};
 }
 
 // A property: a getter (member function, data member or free function of the object) and an
@@ -416,14 +604,15 @@ constexpr Member Property(const char* name) {
     using Owner = std::remove_cvref_t<std::tuple_element_t<0, typename detail::FnTraits<decltype(G)>::Params>>;
     lua_CFunction set = nullptr;
     if constexpr (!std::is_null_pointer_v<decltype(S)>) set = &detail::SetterThunk<S, Owner>;
-    return {name, MemberKind::Property, nullptr, &detail::GetterThunk<G>, set};
+    return {name, MemberKind::Property, nullptr, &detail::GetterThunk<G>, set, &detail::DescribeGetter<G>, false};
 }
 
 // A property with a setter only.
 template <auto S>
 constexpr Member WriteOnlyProperty(const char* name) {
     using Owner = std::remove_cvref_t<std::tuple_element_t<0, typename detail::FnTraits<decltype(S)>::Params>>;
-    return {name, MemberKind::Property, nullptr, nullptr, &detail::SetterThunk<S, Owner>};
+    return {name, MemberKind::Property, nullptr, nullptr, &detail::SetterThunk<S, Owner>, &detail::DescribeSetter<S>,
+            false};
 }
 
 // A data member, writable unless it is const.
@@ -446,7 +635,8 @@ template <auto G, auto S = nullptr>
 constexpr Member StaticProperty(const char* name) {
     lua_CFunction set = nullptr;
     if constexpr (!std::is_null_pointer_v<decltype(S)>) set = &detail::StaticSetterThunk<S>;
-    return {name, MemberKind::StaticProperty, nullptr, &detail::StaticGetterThunk<G>, set};
+    return {name, MemberKind::StaticProperty, nullptr, &detail::StaticGetterThunk<G>, set, &detail::DescribeGetter<G>,
+            true};
 }
 
 // A static variable (pointer to it); read-only when it is const (constants).
@@ -484,6 +674,13 @@ inline constexpr auto MakeShared = &detail::MakeSharedObject<T, A...>;
 template <class T, class... A>
 inline constexpr auto MakeValue = &detail::MakeValueObject<T, A...>;
 
+// A shared pointer that does not own: for singletons that live outside Lua, so that scripts
+// can hold them like any shared object without ever deleting them.
+template <class T>
+std::shared_ptr<T> Borrowed(T& object) {
+    return std::shared_ptr<T>(std::shared_ptr<void>(), &object);
+}
+
 // --- Registration ---------------------------------------------------------------------------
 
 // Registers T as module.name ("" for the root table). Base must be registered in this state
@@ -517,6 +714,7 @@ bool RegisterEnum(LuaState& lua, std::string_view module, std::string_view name,
 // function; delegate values are callable.
 template <class F>
 bool RegisterDelegate(LuaState& lua, std::string_view module, std::string_view name) {
+    ClassOf<F>().signature = &detail::DescribeDelegateType<F>;
     return detail::RegisterDelegateImpl(lua, ClassOf<F>(), module, name, detail::DelegateOps<F>::construct,
                                         detail::DelegateOps<F>::call);
 }

@@ -280,5 +280,44 @@ TEST(ExecCommandLine, MissingOrExtraScriptsAreUsageErrors) {
     }
 }
 
+TEST_F(ExecTest, AScriptReachesOneServiceOfEachProgramModule) {
+    const auto journal = temp / "journal.jsonl";
+    ChildResult result = Exec(R"lua(
+        local updates = 0
+        function Update() updates = updates + 1 end
+        Routine.WaitFrames(3)
+        print('updates ' .. (updates >= 2 and 'ran' or updates))
+
+        local db = SQLiteExtension.SQLite.Instance
+        db:Open()
+        db:CreateTable('kv')
+        db:SetValue('kv', 'score', 12)
+        db:SetValue('kv', 'name', 'pen')
+        print('kv ' .. db:GetValue('kv', 'score', 0) .. ' ' .. db:GetValue('kv', 'name', 'none'))
+
+        AnalyticsSDKScript.New():SendEvent('level_done', {stage = 2, hard = true})
+
+        local Res = PuloUtils.ResManager
+        local asset = Res.Asset.New('mainappraw/config/levels.csv', Res.AssetType.Text)
+        local loaded
+        Res.Instance:LoadAsset(asset, function(a) loaded = a.text end, function(a) loaded = 'failed ' .. a.url end)
+        while loaded == nil do Routine.WaitFrames(1) end
+        print('resource ' .. loaded:sub(1, 11))
+
+        local audio = PuloUtils.AudioManager.Instance
+        audio.volume = 0.5
+        print('volume ' .. audio.volume)
+        os.exit(0)
+    )lua", {"--journal", journal.string()});
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("updates ran"));
+    EXPECT_THAT(result.output, HasSubstr("kv 12 pen"));
+    EXPECT_THAT(result.output, HasSubstr("resource id,name,sta"));
+    EXPECT_THAT(result.output, HasSubstr("volume 0.5"));
+    const std::string calls = ReadFile(journal);
+    EXPECT_THAT(calls, HasSubstr("sendEventByMap"));
+    EXPECT_THAT(calls, HasSubstr("level_done"));
+}
+
 }  // namespace
 }  // namespace hub::test
