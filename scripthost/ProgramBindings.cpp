@@ -36,6 +36,19 @@ void OpenProgramBindings(engine::lua::LuaState& lua) {
     OpenSQLite(lua);
     OpenResManager(lua);
     OpenAudioManager(lua);
+    OpenInternalSDKManagerScript(lua);
+    OpenNewsBlastScript(lua);
+    OpenShareControllerScript(lua);
+    OpenRateToolScript(lua);
+    OpenRuntimePermissionScript(lua);
+    OpenAdsManagerScript(lua);
+    OpenIOSNative(lua);
+    OpenAppConst(lua);
+    OpenPoolManager(lua);
+    OpenAssetsRef(lua);
+    OpenAssetBundleManager(lua);
+    OpenUtil(lua);
+    OpenBesizerUtil(lua);
 }
 
 }  // namespace hub

@@ -31,5 +31,18 @@ void OpenAnalyticsSDKScript(engine::lua::LuaState& lua);
 void OpenSQLite(engine::lua::LuaState& lua);
 void OpenResManager(engine::lua::LuaState& lua);
 void OpenAudioManager(engine::lua::LuaState& lua);
+void OpenInternalSDKManagerScript(engine::lua::LuaState& lua);
+void OpenNewsBlastScript(engine::lua::LuaState& lua);
+void OpenShareControllerScript(engine::lua::LuaState& lua);
+void OpenRateToolScript(engine::lua::LuaState& lua);
+void OpenRuntimePermissionScript(engine::lua::LuaState& lua);
+void OpenAdsManagerScript(engine::lua::LuaState& lua);
+void OpenIOSNative(engine::lua::LuaState& lua);
+void OpenAppConst(engine::lua::LuaState& lua);
+void OpenPoolManager(engine::lua::LuaState& lua);
+void OpenAssetsRef(engine::lua::LuaState& lua);
+void OpenAssetBundleManager(engine::lua::LuaState& lua);
+void OpenUtil(engine::lua::LuaState& lua);
+void OpenBesizerUtil(engine::lua::LuaState& lua);
 
 }  // namespace hub

@@ -1,5 +1,7 @@
 #include "scripthost/ScriptHostTypes.hpp"
 
+#include "assets/AssetBundleManager.hpp"
+#include "assets/AssetsTypes.hpp"
 #include "assets/AudioManager.hpp"
 #include "assets/ResManager.hpp"
 #include "engine/core/TypeRegistry.hpp"
@@ -57,6 +59,7 @@ void DragHandler(engine::TypeBuilder<T>& type) {
 void RegisterOnce() {
     // The collision components receive the physics module's contacts: its types come first.
     engine::RegisterPhysicsTypes();
+    RegisterAssetsTypes();  // the pool, which scripts reach too
     engine::TypeRegistry::Register<LuaManager, engine::Behaviour>("LuaManager");
 
     auto behaviour = engine::TypeRegistry::Register<LuaBehaviour, engine::Behaviour>("LuaBehaviour");
@@ -96,6 +99,7 @@ void RegisterOnce() {
     // Managers scripts reach through Instance: known to reflection, never made by a template.
     engine::TypeRegistry::Register<AudioManager, engine::Behaviour>("AudioManager").NoFactory();
     engine::TypeRegistry::Register<ResManager, engine::Behaviour>("ResManager").NoFactory();
+    engine::TypeRegistry::Register<AssetBundleManager, engine::Behaviour>("AssetBundleManager").NoFactory();
 }
 
 [[maybe_unused]] const bool kRegisteredAtStart = (RegisterScriptHostTypes(), true);

@@ -304,6 +304,11 @@ TEST_F(ExecTest, AScriptReachesOneServiceOfEachProgramModule) {
         while loaded == nil do Routine.WaitFrames(1) end
         print('resource ' .. loaded:sub(1, 11))
 
+        -- A missing text reaches the native side as null, an empty one as empty.
+        local internal = InternalSDKManagerScript.New()
+        internal:openUrlInApp(nil)
+        internal:openUrlInApp('')
+
         local audio = PuloUtils.AudioManager.Instance
         audio.volume = 0.5
         print('volume ' .. audio.volume)
@@ -317,6 +322,8 @@ TEST_F(ExecTest, AScriptReachesOneServiceOfEachProgramModule) {
     const std::string calls = ReadFile(journal);
     EXPECT_THAT(calls, HasSubstr("sendEventByMap"));
     EXPECT_THAT(calls, HasSubstr("level_done"));
+    EXPECT_THAT(calls, HasSubstr(R"({"args":[null],"class":"com.common.android.InternalInterfaceManager")"));
+    EXPECT_THAT(calls, HasSubstr(R"({"args":[""],"class":"com.common.android.InternalInterfaceManager")"));
 }
 
 }  // namespace

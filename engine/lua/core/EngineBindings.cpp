@@ -13,6 +13,8 @@ void OpenEngineBindings(LuaState& lua) {
     OpenBehaviour(lua);
     OpenTransform(lua);
     OpenVector3(lua);
+    OpenVector2(lua);
+    OpenColor(lua);
     OpenTime(lua);
 }
 

@@ -15,6 +15,8 @@ void OpenComponent(LuaState& lua);
 void OpenBehaviour(LuaState& lua);
 void OpenTransform(LuaState& lua);
 void OpenVector3(LuaState& lua);
+void OpenVector2(LuaState& lua);
+void OpenColor(LuaState& lua);
 void OpenTime(LuaState& lua);
 
 }  // namespace engine::lua
