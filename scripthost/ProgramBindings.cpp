@@ -1,10 +1,12 @@
 #include "scripthost/ProgramBindings.hpp"
 
 #include "engine/anim/AnimBindings.hpp"
+#include "engine/audio/lua/AudioBindings.hpp"
 #include "engine/input/InputBindings.hpp"
 #include "engine/lua/LuaState.hpp"
 #include "engine/lua/core/EngineBindings.hpp"
 #include "engine/render/lua/RenderBindings.hpp"
+#include "engine/tween/lua/TweenBindings.hpp"
 #include "scripthost/ScriptHostTypes.hpp"
 
 namespace hub {
@@ -16,6 +18,8 @@ void OpenScriptSurface(engine::lua::LuaState& lua) {
     engine::lua::OpenAnimator(lua);
     engine::lua::OpenInput(lua);
     engine::lua::OpenRender(lua);
+    engine::lua::OpenAudio(lua);
+    engine::lua::OpenTween(lua);
     OpenProgramBindings(lua);
 }
 

@@ -1,7 +1,9 @@
+#include "tests/engine/audio/SoundFixtures.hpp"
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include <gmock/gmock.h>
+#include <sndfile.h>
 
 #include <filesystem>
 #include <string>
@@ -282,6 +284,8 @@ TEST(ExecCommandLine, MissingOrExtraScriptsAreUsageErrors) {
 
 TEST_F(ExecTest, AScriptReachesOneServiceOfEachProgramModule) {
     const auto journal = temp / "journal.jsonl";
+    const auto heard = temp / "heard.wav";
+    WriteSound(temp / "data" / "sfx" / "beep.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 0.2, 0.5});
     ChildResult result = Exec(R"lua(
         local updates = 0
         function Update() updates = updates + 1 end
@@ -310,15 +314,27 @@ TEST_F(ExecTest, AScriptReachesOneServiceOfEachProgramModule) {
         internal:openUrlInApp('')
 
         local audio = PuloUtils.AudioManager.Instance
-        audio.volume = 0.5
-        print('volume ' .. audio.volume)
+        audio.loadPath = 1  -- files, the persistent copy first
+        audio:PlaySoundEffect('sfx/beep.wav')
+
+        local mover = Engine.SceneObject.New('mover'):GetTransform()
+        local finished = false
+        local tween = Engine.Tweens.MoveLocal(mover, Engine.Vector3.New(3, 0, 0), 0.1)
+            :SetEase(Engine.Ease.Linear)
+            :OnComplete(function() finished = true end)
+        while not finished do Routine.WaitFrames(1) end
+        -- A tween kept past its end is gone, not dangling.
+        local gone = not tween:IsPlaying() and tween:SetDelay(1) == tween
+        print(string.format('tween ended at %.2f%s', mover:LocalPosition().x, gone and ', gone' or ''))
+        Routine.WaitFrames(10)
         os.exit(0)
-    )lua", {"--journal", journal.string()});
+    )lua", {"--journal", journal.string(), "--audio-out", heard.string()});
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_THAT(result.output, HasSubstr("updates ran"));
     EXPECT_THAT(result.output, HasSubstr("kv 12 pen"));
     EXPECT_THAT(result.output, HasSubstr("resource id,name,sta"));
-    EXPECT_THAT(result.output, HasSubstr("volume 0.5"));
+    EXPECT_THAT(result.output, HasSubstr("tween ended at 3.00, gone"));
+    EXPECT_GT(ReadSound(heard).peak, 0.1) << "the sound effect was not heard";
     const std::string calls = ReadFile(journal);
     EXPECT_THAT(calls, HasSubstr("sendEventByMap"));
     EXPECT_THAT(calls, HasSubstr("level_done"));
