@@ -53,6 +53,10 @@ void OpenProgramBindings(engine::lua::LuaState& lua) {
     OpenAssetBundleManager(lua);
     OpenUtil(lua);
     OpenBesizerUtil(lua);
+    OpenAppUpdateAndDownloader(lua);
+    OpenModuleManager(lua);
+    OpenGlobalManager(lua);
+    OpenPluginManager(lua);
 }
 
 }  // namespace hub

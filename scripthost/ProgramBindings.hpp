@@ -44,5 +44,9 @@ void OpenAssetsRef(engine::lua::LuaState& lua);
 void OpenAssetBundleManager(engine::lua::LuaState& lua);
 void OpenUtil(engine::lua::LuaState& lua);
 void OpenBesizerUtil(engine::lua::LuaState& lua);
+void OpenAppUpdateAndDownloader(engine::lua::LuaState& lua);
+void OpenModuleManager(engine::lua::LuaState& lua);
+void OpenGlobalManager(engine::lua::LuaState& lua);
+void OpenPluginManager(engine::lua::LuaState& lua);
 
 }  // namespace hub

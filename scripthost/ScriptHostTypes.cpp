@@ -3,6 +3,7 @@
 #include "assets/AssetBundleManager.hpp"
 #include "assets/AssetsTypes.hpp"
 #include "assets/AudioManager.hpp"
+#include "distribution/AppUpdateAndDownloader.hpp"
 #include "assets/ResManager.hpp"
 #include "engine/core/TypeRegistry.hpp"
 #include "engine/packs/TemplateFields.hpp"
@@ -100,6 +101,7 @@ void RegisterOnce() {
     engine::TypeRegistry::Register<AudioManager, engine::Behaviour>("AudioManager").NoFactory();
     engine::TypeRegistry::Register<ResManager, engine::Behaviour>("ResManager").NoFactory();
     engine::TypeRegistry::Register<AssetBundleManager, engine::Behaviour>("AssetBundleManager").NoFactory();
+    engine::TypeRegistry::Register<AppUpdateAndDownloader, engine::Behaviour>("AppUpdateAndDownloader").NoFactory();
 }
 
 [[maybe_unused]] const bool kRegisteredAtStart = (RegisterScriptHostTypes(), true);
