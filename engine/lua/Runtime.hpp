@@ -491,6 +491,11 @@ template <class M>
 struct Arg<M, std::enable_if_t<IsTextMap<M>::value>> {
     using Stored = M;
     static bool Is(lua_State* L, int i) { return lua_isnoneornil(L, i) || detail::IsTextMapTable(L, i); }
+    // Check and conversion in one walk over the table (the only overload of a method).
+    static ArgCheck Get(lua_State* L, int i, Stored& out) {
+        if (!lua_isnoneornil(L, i) && lua_type(L, i) != LUA_TTABLE) return ArgCheck::NoMatch;
+        return To(L, i, out) ? ArgCheck::Ok : ArgCheck::NoMatch;
+    }
     static bool To(lua_State* L, int i, Stored& out) {
         out.clear();
         if (lua_isnoneornil(L, i)) return true;

@@ -326,7 +326,11 @@ TEST_F(ExecTest, AScriptReachesOneServiceOfEachProgramModule) {
         -- A tween kept past its end is gone, not dangling.
         local gone = not tween:IsPlaying() and tween:SetDelay(1) == tween
         print(string.format('tween ended at %.2f%s', mover:LocalPosition().x, gone and ', gone' or ''))
+        local floor = Engine.SceneObject.New('floor'):AddComponent('BoxCollider')
+        floor.size = Engine.Vector3.New(10, 1, 10)
         Routine.WaitFrames(10)
+        local hit = Engine.Physics.Raycast(Engine.Vector3.New(0, 5, 0), Engine.Vector3.New(0, -1, 0))
+        print('ray ' .. (hit and hit.collider == floor and hit.distance or 'missed'))
         os.exit(0)
     )lua", {"--journal", journal.string(), "--audio-out", heard.string()});
     EXPECT_EQ(result.status, 0) << result.output;
@@ -334,6 +338,7 @@ TEST_F(ExecTest, AScriptReachesOneServiceOfEachProgramModule) {
     EXPECT_THAT(result.output, HasSubstr("kv 12 pen"));
     EXPECT_THAT(result.output, HasSubstr("resource id,name,sta"));
     EXPECT_THAT(result.output, HasSubstr("tween ended at 3.00, gone"));
+    EXPECT_THAT(result.output, HasSubstr("ray 4.5"));
     EXPECT_GT(ReadSound(heard).peak, 0.1) << "the sound effect was not heard";
     const std::string calls = ReadFile(journal);
     EXPECT_THAT(calls, HasSubstr("sendEventByMap"));
