@@ -393,7 +393,12 @@ std::vector<std::filesystem::path> WriteApiStubs(const ApiSurface& api, const st
             if (!first.result.empty()) text += "---@return " + first.result + "\n";
             for (std::size_t i = 1; i < m.overloads.size(); ++i) {
                 std::string fun = FunType(m.overloads[i]);
-                if (m.kind == ApiMember::Kind::Method) fun.insert(4, "self" + std::string(fun.size() > 5 && fun[4] != ')' ? ", " : ""));
+                if (m.kind == ApiMember::Kind::Method) {
+                    std::string self = "self: ";
+                    self += c.name;
+                    if (fun[4] != ')') self += ", ";
+                    fun.insert(4, self);
+                }
                 text += "---@overload " + fun + "\n";
             }
             text += "function " + c.name + (m.kind == ApiMember::Kind::Method ? ":" : ".") + m.name + "(";

@@ -29,6 +29,7 @@ TEST(ApiDoc, JsonAndStubsDescribeTheSameSurface) {
     const std::string utils = ReadFile(temp / "stubs" / "PuloUtils.lua");
     EXPECT_THAT(utils, HasSubstr("---@field maxLoadingCount integer\n"));
     EXPECT_THAT(utils, HasSubstr("---@param p2 PuloUtils.ResManager.AssetPath\nfunction PuloUtils.ResManager:RemoveFailedAsset(p1, p2) end"));
+    EXPECT_THAT(utils, HasSubstr("---@overload fun(self: PuloUtils.AudioManager, p1: boolean)\nfunction PuloUtils.AudioManager:StopAll() end"));
     const ChildResult bad = RunChild({HUBSHELL_EXE, "api", "--format", "yaml"});
     EXPECT_EQ(bad.status, 64);
     EXPECT_THAT(bad.output, HasSubstr("api: --format is markdown or json, not yaml"));
