@@ -79,5 +79,42 @@ TEST_F(SurfaceNames, EnumsTakeNamesAndNumbersAndHandlesOfOneObjectCompareEqual) 
     EXPECT_EQ(g.GetAs<bool>("absent"), true);
 }
 
+TEST_F(SurfaceNames, EngineTypesReadAndWriteTheirMembers) {
+    ASSERT_TRUE(lua->DoString(R"(
+        local V = Engine.Vector3.New
+        line = Engine.SceneObject.New('line'):AddComponent('LineRenderer')
+        line:SetPositions({V(0, 0, 0), V(1, 2, 3)})
+        mesh = Engine.Mesh.New('tri')
+        mesh.vertices = {V(0, 0, 0), V(1, 0, 0), V(0, 1, 0)}
+        body = Engine.SceneObject.New('ball'):AddComponent('Rigidbody')
+        body.velocity = V(0, 4, 0)
+        source = Engine.SceneObject.New('speaker'):AddComponent('AudioSource')
+        source.volume = 0.25
+    )", "=test")) << lua->LastError();
+    struct Case {
+        const char* expression;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"line.positionCount .. ' ' .. line:GetPosition(1).z", "2 3"},
+        {"mesh.vertexCount .. ' ' .. mesh.vertices[2].x", "3 1"},
+        {"body.velocity.y", "4"},
+        {"source.volume .. ' ' .. tostring(source.isPlaying)", "0.25 false"},
+        {"Engine.RenderTexture.New(64, 32).height", "32"},
+        {"tostring(Engine.Color.New(1, 0, 0) == Engine.Color.red)", "true"},
+        {"tostring(PuloUtils.BesizerUtil.GetBezierPoint(Engine.Vector2.New(0, 0), Engine.Vector2.New(0, 2), "
+         "Engine.Vector2.New(4, 0), Engine.Vector2.New(4, 2), 0.5))",
+         "(2.00, 1.50)"},
+        {"math.floor(Engine.Random.Range(3, 4))", "3"},
+        {"tostring(Engine.Tweens.MoveLocal(line:GetTransform(), Engine.Vector3.New(1, 0, 0), 1):IsPlaying())", "true"},
+        {"tostring(Engine.SceneManager.GetActiveScene().name ~= nil)", "true"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(lua->DoString(std::string("r = tostring(") + c.expression + ")", "=test"))
+            << c.expression << ": " << lua->LastError();
+        EXPECT_EQ(lua->Globals().GetAs<std::string>("r"), c.text) << c.expression;
+    }
+}
+
 }  // namespace
 }  // namespace hub::test
