@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # 10 million calls from Lua of a method bound through the binder, taking (int, float, string),
 # against the same call through a hand-written lua_CFunction in the same run (goal: at most
-# 1.5 times its time), and 5,000 LuaComponents receiving CallLuaFun every frame.
+# 1.5 times its time), and 5,000 LuaComponents receiving CallLuaFun every frame; then a bound
+# method taking a 5-key string map and a bound component property read and written, each
+# against hand-written C functions doing the same (same goal).
 #   bench/lua/run.sh [build folder]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"

@@ -1,7 +1,9 @@
 // The conversions of the script surface against hand-written lua_CFunctions doing the same work
 // in the same run: a bound method taking a 5-key string map (as SendEvent does), and a bound
-// engine property read and written from Lua (Behaviour.enabled through its methods).
+// engine property read and written from Lua (AudioSource.volume, a field of a component).
 #include "bench/support/Median.hpp"
+#include "engine/audio/AudioSource.hpp"
+#include "engine/audio/lua/AudioBindings.hpp"
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Object.hpp"
@@ -77,34 +79,35 @@ int HandNewSink(lua_State* L) {
     return 1;
 }
 
-// A handle to a behaviour by instance id, resolved on each call as the binder does.
-constexpr const char* kHandBehaviour = "bench.HandBehaviour";
+// A handle to a sound source by instance id, resolved on each access as the binder does, with
+// its one property behind __index and __newindex.
+constexpr const char* kHandSource = "bench.HandSource";
 
-engine::Behaviour* HandResolve(lua_State* L) {
-    const auto id = *static_cast<engine::InstanceId*>(luaL_checkudata(L, 1, kHandBehaviour));
-    auto* behaviour = dynamic_cast<engine::Behaviour*>(engine::ObjectRegistry::Find(id));
-    if (!behaviour) luaL_error(L, "destroyed");
-    return behaviour;
+engine::AudioSource* HandResolve(lua_State* L) {
+    const auto id = *static_cast<engine::InstanceId*>(luaL_checkudata(L, 1, kHandSource));
+    auto* source = dynamic_cast<engine::AudioSource*>(engine::ObjectRegistry::Find(id));
+    if (!source) luaL_error(L, "destroyed");
+    return source;
 }
 
-int HandEnabled(lua_State* L) {
-    lua_pushboolean(L, HandResolve(L)->Enabled() ? 1 : 0);
+int HandIndex(lua_State* L) {
+    engine::AudioSource* source = HandResolve(L);
+    if (std::string_view(luaL_checkstring(L, 2)) != "volume") return 0;
+    lua_pushnumber(L, source->volume);
     return 1;
 }
 
-int HandSetEnabled(lua_State* L) {
-    engine::Behaviour* behaviour = HandResolve(L);
-    luaL_checktype(L, 2, LUA_TBOOLEAN);
-    behaviour->SetEnabled(lua_toboolean(L, 2) != 0);
+int HandNewIndex(lua_State* L) {
+    engine::AudioSource* source = HandResolve(L);
+    if (std::string_view(luaL_checkstring(L, 2)) != "volume") return luaL_error(L, "no such field");
+    source->volume = static_cast<float>(luaL_checknumber(L, 3));
     return 0;
 }
 
-class Target : public engine::Behaviour {};
-
-int HandBehaviourOf(lua_State* L) {
+int HandSourceOf(lua_State* L) {
     const auto id = static_cast<engine::InstanceId>(lua_tonumber(L, 1));
     *static_cast<engine::InstanceId*>(lua_newuserdata(L, sizeof(engine::InstanceId))) = id;
-    luaL_getmetatable(L, kHandBehaviour);
+    luaL_getmetatable(L, kHandSource);
     lua_setmetatable(L, -2);
     return 1;
 }
@@ -118,16 +121,14 @@ void InstallHandWritten(lua_State* L) {
     lua_pop(L, 1);
     lua_pushcfunction(L, &HandNewSink);
     lua_setglobal(L, "NewHandSink");
-    luaL_newmetatable(L, kHandBehaviour);
-    lua_newtable(L);
-    lua_pushcfunction(L, &HandEnabled);
-    lua_setfield(L, -2, "Enabled");
-    lua_pushcfunction(L, &HandSetEnabled);
-    lua_setfield(L, -2, "SetEnabled");
+    luaL_newmetatable(L, kHandSource);
+    lua_pushcfunction(L, &HandIndex);
     lua_setfield(L, -2, "__index");
+    lua_pushcfunction(L, &HandNewIndex);
+    lua_setfield(L, -2, "__newindex");
     lua_pop(L, 1);
-    lua_pushcfunction(L, &HandBehaviourOf);
-    lua_setglobal(L, "HandBehaviour");
+    lua_pushcfunction(L, &HandSourceOf);
+    lua_setglobal(L, "HandSource");
 }
 
 std::string MapLoop(const char* makeSink) {
@@ -142,7 +143,7 @@ std::string MapLoop(const char* makeSink) {
 std::string PropertyLoop(const char* object) {
     char code[512];
     std::snprintf(code, sizeof code,
-                  "local b = %s\nlocal n = 0\nfor i = 1, %d do b:SetEnabled(i %% 2 == 0); if b:Enabled() then n = n + 1 "
+                  "local s = %s\nlocal n = 0\nfor i = 1, %d do s.volume = i %% 2; if s.volume > 0.5 then n = n + 1 "
                   "end end\nreturn n",
                   object, kPropertyCalls);
     return code;
@@ -183,12 +184,13 @@ void BM_PropertyBoundOverHandWritten(benchmark::State& state) {
     engine::Player player;
     engine::lua::LuaState lua;
     engine::lua::OpenEngineBindings(lua);
+    engine::lua::OpenAudio(lua);
     InstallHandWritten(lua.L());
     lua.Start();
-    auto& target = engine::SceneObject::Create("target").AddComponent<Target>();
-    lua.Globals().Set("target", static_cast<engine::Behaviour*>(&target));
+    auto& target = engine::SceneObject::Create("speaker").AddComponent<engine::AudioSource>();
+    lua.Globals().Set("target", &target);
     const std::string id = std::to_string(target.GetInstanceId());
-    const std::string hand = "HandBehaviour(" + id + ")";
+    const std::string hand = "HandSource(" + id + ")";
     PairedRatio(state, lua, PropertyLoop("target"), PropertyLoop(hand.c_str()), kPropertyCalls);
 }
 

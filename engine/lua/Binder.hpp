@@ -147,14 +147,14 @@ struct Invocation<F, std::tuple<P...>> {
     // Matches, converts and calls in one pass over the arguments (the only overload of a
     // method): results, kNoMatch, or kRaise with the message pushed. Names are only looked up
     // for the messages.
-    static int Call(lua_State* L, int base, int count) {
+    static int Call(lua_State* L, int base, int count, const char* name = nullptr) {
         if (count < kMin || count > kMax) return kNoMatch;
-        return CallEach(L, base, std::index_sequence_for<P...>{});
+        return CallEach(L, base, name, std::index_sequence_for<P...>{});
     }
 
 private:
     template <std::size_t... I>
-    static int CallEach(lua_State* L, [[maybe_unused]] int base, std::index_sequence<I...>) {
+    static int CallEach(lua_State* L, [[maybe_unused]] int base, const char* name, std::index_sequence<I...>) {
         std::tuple<typename Param<P>::Stored...> stored{};
         ArgCheck check = ArgCheck::Ok;
         int failed = 0;
@@ -167,7 +167,7 @@ private:
             PushDestroyedMessage(L, failed);
             return kRaise;
         }
-        return Run(L, nullptr, stored, std::index_sequence<I...>{});
+        return Run(L, name, stored, std::index_sequence<I...>{});
     }
 
     // Calls F with the converted arguments; anything it throws becomes the pushed message.
@@ -252,17 +252,14 @@ int OverloadThunk(lua_State* L) {
 }
 
 // Instance property read: stack (object, key).
+// Both check and convert in one pass: properties are the hottest path there is.
 template <auto G>
 int GetterThunk(lua_State* L) {
     const char* key = lua_tostring(L, 2);
-    int n = kRaise;
-    if (Invocation<G>::Matches(L, 1, 1)) {
-        n = Invocation<G>::Invoke(L, 1, key);
-    } else {
-        PushInvalidArguments(L, "invalid arguments to method: ", key);
-    }
-    if (n < 0) return lua_error(L);
-    return n;
+    const int n = Invocation<G>::Call(L, 1, 1, key);
+    if (n >= 0) return n;
+    if (n == kNoMatch) PushInvalidArguments(L, "invalid arguments to method: ", key);
+    return lua_error(L);
 }
 
 // Instance property write: stack (object, key, value).
@@ -270,14 +267,13 @@ template <auto S, class Owner>
 int SetterThunk(lua_State* L) {
     lua_insert(L, 2);  // (object, value, key)
     const char* key = lua_tostring(L, 3);
-    int n = kRaise;
-    if (Invocation<S>::Matches(L, 1, 2)) {
-        n = Invocation<S>::Invoke(L, 1, key);
-    } else {
-        PushInvalidValue(L, ClassOf<Owner>().DisplayName(), key);
+    const int n = Invocation<S>::Call(L, 1, 2, key);
+    if (n >= 0) {
+        lua_pop(L, n);
+        return 0;
     }
-    if (n < 0) return lua_error(L);
-    return 0;
+    if (n == kNoMatch) PushInvalidValue(L, ClassOf<Owner>().DisplayName(), key);
+    return lua_error(L);
 }
 
 // Static property read: stack (class table, key).
