@@ -10,9 +10,11 @@
 #include "engine/render/Renderer.hpp"
 #include "engine/render/RenderTexture.hpp"
 #include "engine/render/Texture.hpp"
+#include "engine/tween/lua/TweenRef.hpp"
 #include "scripthost/ProgramBindings.hpp"
 #include "shell/Util.hpp"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -60,6 +62,11 @@ std::optional<std::vector<LuaValue>> CallMethodWith(std::string_view module, std
     return Util::CallMethod(module, func, args);
 }
 
+// A tween of a plain value, held by scripts as any tween is (by id).
+engine::TweenRef DOVlaue(float startValue, std::function<void(float)> action) {
+    return engine::TweenRef(Util::DOVlaue(startValue, std::move(action)));
+}
+
 constexpr Member kMembers[] = {
     New<MakeShared<Self>>(),
     Function<&IntOfNumber, &IntOfText>("Int"),
@@ -98,6 +105,7 @@ constexpr Member kMembers[] = {
     Function<&Self::LogError>("LogError"),
     Function<&Ray2, &Ray3, &Ray4>("DrawRay"),
     Function<&Line2, &Line3, &Line4>("DrawLine"),
+    Function<&DOVlaue>("DOVlaue"),
     Function<&Self::HexToColor>("HexToColor"),
     Function<&Self::CheckRuntimeFile>("CheckRuntimeFile"),
     Function<&CallMethod2, &CallMethodWith>("CallMethod"),
