@@ -59,6 +59,7 @@ void OpenProgramBindings(engine::lua::LuaState& lua) {
     OpenModuleManager(lua);
     OpenGlobalManager(lua);
     OpenPluginManager(lua);
+    OpenPuloMessenger(lua);
 }
 
 }  // namespace hub

@@ -48,5 +48,6 @@ void OpenAppUpdateAndDownloader(engine::lua::LuaState& lua);
 void OpenModuleManager(engine::lua::LuaState& lua);
 void OpenGlobalManager(engine::lua::LuaState& lua);
 void OpenPluginManager(engine::lua::LuaState& lua);
+void OpenPuloMessenger(engine::lua::LuaState& lua);
 
 }  // namespace hub

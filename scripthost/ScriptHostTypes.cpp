@@ -8,6 +8,7 @@
 #include "engine/core/TypeRegistry.hpp"
 #include "engine/packs/TemplateFields.hpp"
 #include "engine/physics/PhysicsTypes.hpp"
+#include "messaging/MessagingTypes.hpp"
 #include "scripthost/LuaAnimatorComponent.hpp"
 #include "scripthost/LuaBehaviour.hpp"
 #include "scripthost/LuaComponent.hpp"
@@ -60,7 +61,8 @@ void DragHandler(engine::TypeBuilder<T>& type) {
 void RegisterOnce() {
     // The collision components receive the physics module's contacts: its types come first.
     engine::RegisterPhysicsTypes();
-    RegisterAssetsTypes();  // the pool, which scripts reach too
+    RegisterAssetsTypes();     // the pool, which scripts reach too
+    RegisterMessagingTypes();  // the messenger behaviour, likewise
     engine::TypeRegistry::Register<LuaManager, engine::Behaviour>("LuaManager");
 
     auto behaviour = engine::TypeRegistry::Register<LuaBehaviour, engine::Behaviour>("LuaBehaviour");
