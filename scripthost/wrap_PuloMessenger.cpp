@@ -39,6 +39,13 @@ const F* DelegateAt(lua_State* L, int index) {
     return static_cast<const F*>(ValueStorage(box));
 }
 
+// The delegate's function, keeping the delegate value itself alive while a handler holds it:
+// its address is the handler's key, which no other value may take over meanwhile.
+template <class R, class... A>
+std::function<R(A...)> Held(lua_State* L, int index, const std::function<R(A...)>& f) {
+    return [f, holder = LuaRef::FromStack(L, index)](A... args) { return f(args...); };
+}
+
 // Calls op with the handler that the listener at `index` makes; false when it is none of them.
 template <class Op>
 bool WithHandler(lua_State* L, int index, Op op) {
@@ -46,15 +53,15 @@ bool WithHandler(lua_State* L, int index, Op op) {
     if (lua_type(L, index) == LUA_TFUNCTION) {
         op(MessengerHandler<>::WithKey(key, LuaDelegate<void>(LuaFunction::FromStack(L, index))));
     } else if (const auto* f = DelegateAt<Fn0>(L, index)) {
-        op(MessengerHandler<>::WithKey(key, *f));
+        op(MessengerHandler<>::WithKey(key, Held(L, index, *f)));
     } else if (const auto* f = DelegateAt<FnInt>(L, index)) {
-        op(MessengerHandler<int>::WithKey(key, *f));
+        op(MessengerHandler<int>::WithKey(key, Held(L, index, *f)));
     } else if (const auto* f = DelegateAt<FnBool>(L, index)) {
-        op(MessengerHandler<bool>::WithKey(key, *f));
+        op(MessengerHandler<bool>::WithKey(key, Held(L, index, *f)));
     } else if (const auto* f = DelegateAt<FnFloat>(L, index)) {
-        op(MessengerHandler<float>::WithKey(key, *f));
+        op(MessengerHandler<float>::WithKey(key, Held(L, index, *f)));
     } else if (const auto* f = DelegateAt<FnString>(L, index)) {
-        op(MessengerHandler<std::string>::WithKey(key, *f));
+        op(MessengerHandler<std::string>::WithKey(key, Held(L, index, *f)));
     } else {
         return false;
     }
