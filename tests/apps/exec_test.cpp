@@ -312,6 +312,8 @@ TEST_F(ExecTest, AScriptReachesOneServiceOfEachProgramModule) {
         local internal = InternalSDKManagerScript.New()
         internal:openUrlInApp(nil)
         internal:openUrlInApp('')
+        -- Permission flags combine into one bit set, which the native side takes as a long.
+        RuntimePermissionScript.getInstance():requestRuntimePermissions(7, PERMISSION.kCamera:Or(PERMISSION.kRecordAudio))
 
         local audio = PuloUtils.AudioManager.Instance
         audio.loadPath = 1  -- files, the persistent copy first
@@ -345,6 +347,7 @@ TEST_F(ExecTest, AScriptReachesOneServiceOfEachProgramModule) {
     EXPECT_THAT(calls, HasSubstr("level_done"));
     EXPECT_THAT(calls, HasSubstr(R"({"args":[null],"class":"com.common.android.InternalInterfaceManager")"));
     EXPECT_THAT(calls, HasSubstr(R"({"args":[""],"class":"com.common.android.InternalInterfaceManager")"));
+    EXPECT_THAT(calls, HasSubstr(R"({"args":[7,260],"class":"com.common.android.permission.PermissionHelper")"));
 }
 
 }  // namespace
