@@ -130,10 +130,19 @@ void JoinDisplacedMethod(lua_State* L, int typeTable) {
 
 // Copies every pair of the table at `from` into the table at `to` (absolute indexes); with
 // functionsOnly, only function values (methods and static functions, not nested modules).
+// A nested type table that also stands for a method of the same name (see AttachMethod).
+bool IsTypeWithMethod(lua_State* L, int index) {
+    if (!lua_istable(L, index) || !lua_getmetatable(L, index)) return false;
+    lua_getfield(L, -1, "__method");
+    const bool method = lua_isfunction(L, -1);
+    lua_pop(L, 2);
+    return method;
+}
+
 void CopyPairs(lua_State* L, int from, int to, bool functionsOnly) {
     lua_pushnil(L);
     while (lua_next(L, from) != 0) {
-        if (!functionsOnly || lua_isfunction(L, -1)) {
+        if (!functionsOnly || lua_isfunction(L, -1) || IsTypeWithMethod(L, lua_gettop(L))) {
             lua_pushvalue(L, -2);
             lua_pushvalue(L, -2);
             lua_rawset(L, to);

@@ -33,6 +33,11 @@ struct Twin {
     std::string Pick(int v) const { return "picked " + std::to_string(v); }
 };
 std::string TwinPick(const Twin& t, int v) { return t.Pick(v); }
+struct TwinChild : Twin {};
+constexpr engine::lua::Member kTwinChild[] = {
+    engine::lua::New<engine::lua::MakeShared<TwinChild>>(),
+    engine::lua::End(),
+};
 constexpr engine::lua::Member kTwin[] = {
     engine::lua::New<engine::lua::MakeShared<Twin>>(),
     engine::lua::Method<&TwinPick>("Pick"),
@@ -43,6 +48,7 @@ TEST_F(BindingRules, AMethodAndANestedTypeOfOneNameBothWorkInEitherRegistrationO
     // Here the type comes first, the class after; the fixture registers Gadget the other way.
     ASSERT_TRUE((engine::lua::RegisterDelegate<std::function<int(int)>>(*lua, "Test.Twin", "Pick")));
     ASSERT_TRUE((engine::lua::RegisterClass<Twin>(*lua, "Test", "Twin", kTwin)));
+    ASSERT_TRUE((engine::lua::RegisterClass<TwinChild, Twin>(*lua, "Test", "TwinChild", kTwinChild)));
     struct Case {
         const char* expression;
         const char* text;
@@ -54,6 +60,7 @@ TEST_F(BindingRules, AMethodAndANestedTypeOfOneNameBothWorkInEitherRegistrationO
         {"type(Gadget.Check)", "table"},
         {"Test.Twin.New():Pick(2)", "picked 2"},
         {"Test.Twin.Pick(function(v) return v * 3 end)(4)", "12"},
+        {"Test.TwinChild.New():Pick(5)", "picked 5"},
     };
     for (const auto& c : cases) EXPECT_EQ(Text(c.expression), c.text) << c.expression;
     EXPECT_EQ(ErrorOf("g:Check('x')"), "invalid arguments to method: Test.Kit.Gadget.Check");
