@@ -17,6 +17,7 @@ void OpenScriptSurface(engine::lua::LuaState& lua) {
     lua.OpenCJson();
     engine::lua::OpenEngineBindings(lua);
     engine::lua::OpenAnimator(lua);
+    engine::lua::OpenParticleSystem(lua);
     engine::lua::OpenInput(lua);
     engine::lua::OpenRender(lua);
     engine::lua::OpenAudio(lua);

@@ -90,6 +90,9 @@ TEST_F(SurfaceNames, EngineTypesReadAndWriteTheirMembers) {
         body.velocity = V(0, 4, 0)
         source = Engine.SceneObject.New('speaker'):AddComponent('AudioSource')
         source.volume = 0.25
+        fx = Engine.SceneObject.New('fx'):AddComponent('ParticleSystem')
+        fx.main.startSpeed = 3
+        fx.shape.shapeType = Engine.ParticleSystemShapeType.Box
     )", "=test")) << lua->LastError();
     struct Case {
         const char* expression;
@@ -99,6 +102,7 @@ TEST_F(SurfaceNames, EngineTypesReadAndWriteTheirMembers) {
         {"line.positionCount .. ' ' .. line:GetPosition(1).z", "2 3"},
         {"mesh.vertexCount .. ' ' .. mesh.vertices[2].x", "3 1"},
         {"body.velocity.y", "4"},
+        {"fx.main.startSpeed .. ' ' .. tostring(fx.shape.shapeType)", "3 Box"},
         {"source.volume .. ' ' .. tostring(source.isPlaying)", "0.25 false"},
         {"Engine.RenderTexture.New(64, 32).height", "32"},
         {"tostring(Engine.Color.New(1, 0, 0) == Engine.Color.red)", "true"},
