@@ -1,4 +1,5 @@
 #include "engine/lua/Binder.hpp"
+#include "engine/math/Vector2.hpp"
 #include "nativebridge/AdType.hpp"
 #include "scripthost/ProgramBindings.hpp"
 
@@ -27,6 +28,8 @@ void OpenSystemDelegates(LuaState& lua) {
     RegisterDelegate<std::function<int(int, int)>>(lua, "System", "Comparison_int");
     RegisterDelegate<std::function<int(int)>>(lua, "System", "Func_int_int");
     RegisterDelegate<std::function<bool()>>(lua, "System", "Func_bool");
+    // The UI's value callbacks with a 2D vector (scroll positions); the others share the above.
+    RegisterDelegate<std::function<void(engine::Vector2)>>(lua, "System", "Action_Vector2");
 }
 
 }  // namespace hub
