@@ -52,18 +52,18 @@ void InternalSDKManagerScript::setGameObjectNameForInternal(std::string_view nam
     Act([&](auto& a) { a.setGameObjName(name); });
 }
 
-void InternalSDKManagerScript::popAlertDialog(std::string_view message) { Act([&](auto& a) { a.popAlertDialog(message); }); }
+void InternalSDKManagerScript::popAlertDialog(engine::native::NullableText message) { Act([&](auto& a) { a.popAlertDialog(message); }); }
 void InternalSDKManagerScript::showNetworkAlert() { Act([](auto& a) { a.showNetworkAlert(); }); }
 bool InternalSDKManagerScript::checkNetworkAvailable() { return Query(false, [](auto& a) { return a.checkNetworkAvailable(); }); }
 bool InternalSDKManagerScript::isTablet() { return Query(false, [](auto& a) { return a.isTablet(); }); }
 void InternalSDKManagerScript::showMoreGames() { Act([](auto& a) { a.showMoreGames(); }); }
 void InternalSDKManagerScript::doNewsBlast() { Act([](auto& a) { a.doNewsBlast(); }); }
-void InternalSDKManagerScript::refreshDCIM(std::string_view fileDir) { Act([&](auto& a) { a.refreshDCIM(fileDir); }); }
+void InternalSDKManagerScript::refreshDCIM(engine::native::NullableText fileDir) { Act([&](auto& a) { a.refreshDCIM(fileDir); }); }
 std::string InternalSDKManagerScript::getSDCardPath() { return Query(std::string(), [](auto& a) { return a.getSdcardPath(); }); }
 std::string InternalSDKManagerScript::getAppIconPath() { return Query(std::string(), [](auto& a) { return a.getAppIconPath(); }); }
 std::string InternalSDKManagerScript::getAppName() { return Query(std::string(), [](auto& a) { return a.getAppName(); }); }
-void InternalSDKManagerScript::makeToast(std::string_view message) { Act([&](auto& a) { a.makeToast(message); }); }
-std::int32_t InternalSDKManagerScript::listAssetFiles(std::string_view path) {
+void InternalSDKManagerScript::makeToast(engine::native::NullableText message) { Act([&](auto& a) { a.makeToast(message); }); }
+std::int32_t InternalSDKManagerScript::listAssetFiles(engine::native::NullableText path) {
     return Query(std::int32_t{0}, [&](auto& a) { return a.listAssetFiles(path); });
 }
 
@@ -75,21 +75,21 @@ void InternalSDKManagerScript::saveToAlbum(std::span<const std::uint8_t> imageBy
 float InternalSDKManagerScript::densityScale() { return Query(0.0f, [](auto& a) { return a.densityScale(); }); }
 void InternalSDKManagerScript::rateUs() { Act([](auto& a) { a.rateUs(); }); }
 void InternalSDKManagerScript::startAutoRateUs() { Act([](auto& a) { a.rateUsInApp(); }); }
-void InternalSDKManagerScript::sendEmail(std::string_view subject, std::string_view body) {
+void InternalSDKManagerScript::sendEmail(engine::native::NullableText subject, engine::native::NullableText body) {
     Act([&](auto& a) { a.sendEmail(subject, body); });
 }
-void InternalSDKManagerScript::sendEmailAndFilePic(std::string_view subject, std::string_view message, std::string_view fileName) {
+void InternalSDKManagerScript::sendEmailAndFilePic(engine::native::NullableText subject, engine::native::NullableText message, engine::native::NullableText fileName) {
     Act([&](auto& a) { a.sendEmailAndFilePic(subject, message, fileName); });
 }
 void InternalSDKManagerScript::endSession() { Act([](auto& a) { a.endSession(); }); }
 void InternalSDKManagerScript::showLoadingView() { Act([](auto& a) { a.showLoadingView(); }); }
 void InternalSDKManagerScript::removeLoadingView() { Act([](auto& a) { a.removeLoadingView(); }); }
 std::string InternalSDKManagerScript::getUserData() { return Query(std::string(), [](auto& a) { return a.getUserData(); }); }
-bool InternalSDKManagerScript::setUserData(std::string_view jsonData) {
+bool InternalSDKManagerScript::setUserData(engine::native::NullableText jsonData) {
     return Query(false, [&](auto& a) { return a.updateUserData(jsonData); });
 }
 void InternalSDKManagerScript::dataSyncForAndroid() { Act([](auto& a) { a.dataSync(); }); }
-void InternalSDKManagerScript::dataSyncByUserid(std::string_view userid) { Act([&](auto& a) { a.dataSyncByUserid(userid); }); }
+void InternalSDKManagerScript::dataSyncByUserid(engine::native::NullableText userid) { Act([&](auto& a) { a.dataSyncByUserid(userid); }); }
 bool InternalSDKManagerScript::isAccountAvailable() { return Query(false, [](auto& a) { return a.isAccountAvailable(); }); }
 std::string InternalSDKManagerScript::getUserID() { return Query(std::string(), [](auto& a) { return a.getUserID(); }); }
 void InternalSDKManagerScript::goAccountSetting() { Act([](auto& a) { a.goAddAccount(); }); }
@@ -104,7 +104,7 @@ void InternalSDKManagerScript::switchNotificationStatus(bool enabled) {
 }
 void InternalSDKManagerScript::goToNotificationSettings() { Act([](auto& a) { a.goNotificationSetting(); }); }
 std::int32_t InternalSDKManagerScript::getFreeSpaceSize() { return Query(std::int32_t{0}, [](auto& a) { return a.getFreeSpace(); }); }
-void InternalSDKManagerScript::openUrlInApp(std::string_view url) { Act([&](auto& a) { a.openUrlInApp(url); }); }
+void InternalSDKManagerScript::openUrlInApp(engine::native::NullableText url) { Act([&](auto& a) { a.openUrlInApp(url); }); }
 bool InternalSDKManagerScript::isTestMode() { return Query(true, [](auto& a) { return a.isDebug(); }); }
 void InternalSDKManagerScript::checkVersion() { Act([](auto& a) { a.checkAppVersion(); }); }
 bool InternalSDKManagerScript::goToAppStore() {
@@ -124,7 +124,7 @@ std::string InternalSDKManagerScript::getTermOfUseUrl() { return Query(std::stri
 std::string InternalSDKManagerScript::getContactUsUrl() { return Query(std::string(), [](auto& a) { return a.getContactUsUrl(); }); }
 void InternalSDKManagerScript::pickImageFromAlbum() { Act([](auto& a) { a.pickImageFromAlbum(); }); }
 std::string InternalSDKManagerScript::getMainAppUrls() { return Query(std::string(), [](auto& a) { return a.getMainAppUrls(); }); }
-void InternalSDKManagerScript::messageTriggerEvent(std::string_view eventName) {
+void InternalSDKManagerScript::messageTriggerEvent(engine::native::NullableText eventName) {
     Act([&](auto& a) { a.messageTriggerEvent(eventName); });
 }
 std::string InternalSDKManagerScript::getCommonValue() { return Query(std::string(), [](auto& a) { return a.getCommonValue(); }); }
@@ -156,18 +156,18 @@ bool InternalSDKManagerScript::hasNotch() {
 
 void InternalSDKManagerScript::startToCheckNetwork() { IosVoid("startToCheckNetwork"); }
 void InternalSDKManagerScript::registerNotification() { IosVoid("registerNotification"); }
-void InternalSDKManagerScript::setLanguage(std::string_view language) { IosVoid("setLanguage", {Arg::Text(language)}); }
+void InternalSDKManagerScript::setLanguage(engine::native::NullableText language) { IosVoid("setLanguage", {Arg::TextOrNull(language)}); }
 void InternalSDKManagerScript::SignInWithApple() { IosVoid("signInWithApple"); }
 void InternalSDKManagerScript::SignInWithFacebook() { IosVoid("signInWithFacebook"); }
 void InternalSDKManagerScript::SignInWithWeChat() { IosVoid("signInWithWeChat"); }
-void InternalSDKManagerScript::OpenStore(std::string_view storeId, bool inapp, std::string_view ct, std::string_view pt, float offsetY) {
-    IosVoid("openStore", {Arg::Text(storeId), Arg::Bool(inapp), Arg::Text(ct), Arg::Text(pt), Arg::Float(offsetY)});
+void InternalSDKManagerScript::OpenStore(engine::native::NullableText storeId, bool inapp, engine::native::NullableText ct, engine::native::NullableText pt, float offsetY) {
+    IosVoid("openStore", {Arg::TextOrNull(storeId), Arg::Bool(inapp), Arg::TextOrNull(ct), Arg::TextOrNull(pt), Arg::Float(offsetY)});
 }
 std::int32_t InternalSDKManagerScript::IsSignedIn() {
     return IsIOSPlatform() ? engine::native::CallInt(IosServices().Get(), "isSignedIn") : -1;
 }
 bool InternalSDKManagerScript::IsFinishedSignIn() { return IosBool("isFinishedSignIn", {}, false); }
-bool InternalSDKManagerScript::HasInstalledApp(std::string_view token) { return IosBool("hasInstalledApp", {Arg::Text(token)}, false); }
-bool InternalSDKManagerScript::OpenApp(std::string_view token) { return IosBool("openApp", {Arg::Text(token)}, false); }
+bool InternalSDKManagerScript::HasInstalledApp(engine::native::NullableText token) { return IosBool("hasInstalledApp", {Arg::TextOrNull(token)}, false); }
+bool InternalSDKManagerScript::OpenApp(engine::native::NullableText token) { return IosBool("openApp", {Arg::TextOrNull(token)}, false); }
 
 }  // namespace hub

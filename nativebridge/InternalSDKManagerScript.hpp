@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/native/Arg.hpp"
 #include "nativebridge/ExceptionParser.hpp"
 
 #include <cstdint>
@@ -25,33 +26,33 @@ public:
     void setGameObjectNameForInternal(std::string_view name);
     const std::string& GameObjectName() const { return _gameObjectName; }
 
-    void popAlertDialog(std::string_view message);
+    void popAlertDialog(engine::native::NullableText message);
     void showNetworkAlert();
     bool checkNetworkAvailable();
     bool isTablet();
     void showMoreGames();
     void doNewsBlast();
-    void refreshDCIM(std::string_view fileDir);
+    void refreshDCIM(engine::native::NullableText fileDir);
     std::string getSDCardPath();
     std::string getAppIconPath();
     std::string getAppName();
-    void makeToast(std::string_view message);
-    std::int32_t listAssetFiles(std::string_view path);
+    void makeToast(engine::native::NullableText message);
+    std::int32_t listAssetFiles(engine::native::NullableText path);
     // Saves the bytes into the folder dir under the storage root and tells the registered
     // object "OnSaveImageSuccessed" or "OnSaveImageFailed". dataLength is not used.
     void saveToAlbum(std::span<const std::uint8_t> imageBytes, std::int32_t dataLength, std::string_view dir);
     float densityScale();
     void rateUs();
     void startAutoRateUs();
-    void sendEmail(std::string_view subject, std::string_view body);
-    void sendEmailAndFilePic(std::string_view subject, std::string_view message, std::string_view fileName);
+    void sendEmail(engine::native::NullableText subject, engine::native::NullableText body);
+    void sendEmailAndFilePic(engine::native::NullableText subject, engine::native::NullableText message, engine::native::NullableText fileName);
     void endSession();
     void showLoadingView();
     void removeLoadingView();
     std::string getUserData();
-    bool setUserData(std::string_view jsonData);
+    bool setUserData(engine::native::NullableText jsonData);
     void dataSyncForAndroid();
-    void dataSyncByUserid(std::string_view userid);
+    void dataSyncByUserid(engine::native::NullableText userid);
     bool isAccountAvailable();
     std::string getUserID();
     void goAccountSetting();
@@ -61,7 +62,7 @@ public:
     void switchNotificationStatus(bool enabled);
     void goToNotificationSettings();
     std::int32_t getFreeSpaceSize();
-    void openUrlInApp(std::string_view url);
+    void openUrlInApp(engine::native::NullableText url);
     bool isTestMode();
     void checkVersion();
     bool goToAppStore();
@@ -74,7 +75,7 @@ public:
     std::string getContactUsUrl();
     void pickImageFromAlbum();
     std::string getMainAppUrls();
-    void messageTriggerEvent(std::string_view eventName);
+    void messageTriggerEvent(engine::native::NullableText eventName);
     std::string getCommonValue();
     std::string getCommonValueByIndex(std::int32_t index);
     std::string getCountryCode();
@@ -87,15 +88,15 @@ public:
     // Operations of the iOS build.
     void startToCheckNetwork();
     void registerNotification();
-    void setLanguage(std::string_view language);
+    void setLanguage(engine::native::NullableText language);
     void SignInWithApple();
     void SignInWithFacebook();
     void SignInWithWeChat();
-    void OpenStore(std::string_view storeId, bool inapp, std::string_view ct, std::string_view pt, float offsetY);
+    void OpenStore(engine::native::NullableText storeId, bool inapp, engine::native::NullableText ct, engine::native::NullableText pt, float offsetY);
     std::int32_t IsSignedIn();
     bool IsFinishedSignIn();
-    bool HasInstalledApp(std::string_view token);
-    bool OpenApp(std::string_view token);
+    bool HasInstalledApp(engine::native::NullableText token);
+    bool OpenApp(engine::native::NullableText token);
 
     // Where hasNotch reads the screen size in pixels (width, height).
     using ScreenSizeSource = std::function<std::pair<int, int>()>;

@@ -50,40 +50,40 @@ QorInternalAdapter& QorInternalAdapter::getInstance() {
 }
 
 void QorInternalAdapter::setGameObjName(std::string_view name) { Void(kSetGameObjectName, {Arg::Text(name)}); }
-void QorInternalAdapter::popAlertDialog(std::string_view message) { Void(kPopAlertDialog, {Arg::Text(message)}); }
+void QorInternalAdapter::popAlertDialog(engine::native::NullableText message) { Void(kPopAlertDialog, {Arg::TextOrNull(message)}); }
 void QorInternalAdapter::showNetworkAlert() { Void(kShowNetworkAlertDlg); }
 bool QorInternalAdapter::checkNetworkAvailable() { return Bool(kCheckNetworkAvailable); }
 bool QorInternalAdapter::isTablet() { return Bool(kIsTablet); }
 void QorInternalAdapter::showMoreGames() { Void(kShowMoreGame); }
 void QorInternalAdapter::doNewsBlast() { Void(kDoNewsBlast); }
-void QorInternalAdapter::refreshDCIM(std::string_view fileDir) { Void(kRefreshDCIM, {Arg::Text(fileDir)}); }
+void QorInternalAdapter::refreshDCIM(engine::native::NullableText fileDir) { Void(kRefreshDCIM, {Arg::TextOrNull(fileDir)}); }
 std::string QorInternalAdapter::getSdcardPath() { return Text(kGetSdCardPath); }
 std::string QorInternalAdapter::getAppIconPath() { return Text(kGetAppIconPath); }
 std::string QorInternalAdapter::getAppName() { return Text(kGetAppName); }
-void QorInternalAdapter::makeToast(std::string_view message) { Void(kMakeToast, {Arg::Text(message)}); }
-std::int32_t QorInternalAdapter::listAssetFiles(std::string_view path) { return Int(kListAssetFiles, {Arg::Text(path)}); }
+void QorInternalAdapter::makeToast(engine::native::NullableText message) { Void(kMakeToast, {Arg::TextOrNull(message)}); }
+std::int32_t QorInternalAdapter::listAssetFiles(engine::native::NullableText path) { return Int(kListAssetFiles, {Arg::TextOrNull(path)}); }
 float QorInternalAdapter::densityScale() { return nc::CallFloat(Obj(), kDensityScale); }
 void QorInternalAdapter::rateUs() { Void(kRateUs); }
 void QorInternalAdapter::rateUsInApp() { Void(kRateUsInApp); }
 bool QorInternalAdapter::isRated() { return Bool(kIsRate); }
 void QorInternalAdapter::dissmissRateUs() { Void(kDissmissRateUs); }
-void QorInternalAdapter::openUrl(std::string_view url) { Void(kOpenUrl, {Arg::Text(url)}); }
-void QorInternalAdapter::sendEmail(std::string_view subject, std::string_view body) {
-    Void(kSendMailByIntent, {Arg::Text(subject), Arg::Text(body)});
+void QorInternalAdapter::openUrl(engine::native::NullableText url) { Void(kOpenUrl, {Arg::TextOrNull(url)}); }
+void QorInternalAdapter::sendEmail(engine::native::NullableText subject, engine::native::NullableText body) {
+    Void(kSendMailByIntent, {Arg::TextOrNull(subject), Arg::TextOrNull(body)});
 }
-void QorInternalAdapter::sendEmailAndFilePic(std::string_view subject, std::string_view message, std::string_view imagePath) {
-    Void(kSendEmailAndFilePic, {Arg::Text(subject), Arg::Text(message), Arg::Text(imagePath)});
+void QorInternalAdapter::sendEmailAndFilePic(engine::native::NullableText subject, engine::native::NullableText message, engine::native::NullableText imagePath) {
+    Void(kSendEmailAndFilePic, {Arg::TextOrNull(subject), Arg::TextOrNull(message), Arg::TextOrNull(imagePath)});
 }
 void QorInternalAdapter::endSession() { Void(kEndSession); }
 void QorInternalAdapter::showLoadingView() { Void(kShowLoadingView); }
 void QorInternalAdapter::removeLoadingView() { Void(kCloseLoadingView); }
 std::string QorInternalAdapter::getUserData() { return Text(kGetUserData); }
-bool QorInternalAdapter::updateUserData(std::string_view jsonData) {
-    Void(kUpdateUserData, {Arg::Text(jsonData)});
+bool QorInternalAdapter::updateUserData(engine::native::NullableText jsonData) {
+    Void(kUpdateUserData, {Arg::TextOrNull(jsonData)});
     return true;
 }
 void QorInternalAdapter::dataSync() { Void(kUserDataSync); }
-void QorInternalAdapter::dataSyncByUserid(std::string_view userid) { Void(kDataManualRestore, {Arg::Text(userid)}); }
+void QorInternalAdapter::dataSyncByUserid(engine::native::NullableText userid) { Void(kDataManualRestore, {Arg::TextOrNull(userid)}); }
 bool QorInternalAdapter::isAccountAvailable() { return Bool(kIsAccountLoggedin); }
 std::string QorInternalAdapter::getUserID() { return Text(kGetUserId); }
 void QorInternalAdapter::goAddAccount() { Void(kGoAddAccountSetting); }
@@ -94,7 +94,7 @@ void QorInternalAdapter::enableNotification() { Void(kEnableNotification); }
 void QorInternalAdapter::disableNotification() { Void(kDisableNotificaton); }
 void QorInternalAdapter::goNotificationSetting() { Void(kGoNotificationSetting); }
 std::int32_t QorInternalAdapter::getFreeSpace() { return Int(kGetFreeSpace); }
-void QorInternalAdapter::openUrlInApp(std::string_view url) { Void(kOpenUrlInAPP, {Arg::Text(url)}); }
+void QorInternalAdapter::openUrlInApp(engine::native::NullableText url) { Void(kOpenUrlInAPP, {Arg::TextOrNull(url)}); }
 bool QorInternalAdapter::isDebug() { return Bool(kIsDebug); }
 void QorInternalAdapter::checkAppVersion() { Void(kCheckAppVersion); }
 void QorInternalAdapter::goAppStore() { Void(kGo2MarketDetail); }
@@ -109,8 +109,8 @@ std::string QorInternalAdapter::getTermOfUseUrl() { return Text(kGetTermOfUseUrl
 std::string QorInternalAdapter::getContactUsUrl() { return Text(kGetContactUsUrl); }
 void QorInternalAdapter::pickImageFromAlbum() { Void(kSelectImageFromAlbum); }
 std::string QorInternalAdapter::getMainAppUrls() { return Text(kGetMainAppDynamicUrls); }
-void QorInternalAdapter::messageTriggerEvent(std::string_view eventName) {
-    if (!eventName.empty()) Void(kInAppMsgTriggerEvent, {Arg::Text(eventName)});
+void QorInternalAdapter::messageTriggerEvent(engine::native::NullableText eventName) {
+    if (eventName && !eventName->empty()) Void(kInAppMsgTriggerEvent, {Arg::Text(*eventName)});
 }
 std::string QorInternalAdapter::getCommonValue() { return Text(kGetCommonKeyValue); }
 std::string QorInternalAdapter::getCommonValueByIndex(std::int32_t index) { return Text(kGetCommonKeyValueByIndex, {Arg::Int(index)}); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/native/Arg.hpp"
+
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -76,19 +78,19 @@ public:
     static QorInternalAdapter& getInstance();
 
     void setGameObjName(std::string_view name);
-    void popAlertDialog(std::string_view message);
+    void popAlertDialog(engine::native::NullableText message);
     void showNetworkAlert();
     bool checkNetworkAvailable();
     bool isTablet();
     void showMoreGames();
     void doNewsBlast();
     void cancelShowNewsBlast() {}
-    void refreshDCIM(std::string_view fileDir);
+    void refreshDCIM(engine::native::NullableText fileDir);
     std::string getSdcardPath();
     std::string getAppIconPath();
     std::string getAppName();
-    void makeToast(std::string_view message);
-    std::int32_t listAssetFiles(std::string_view path);
+    void makeToast(engine::native::NullableText message);
+    std::int32_t listAssetFiles(engine::native::NullableText path);
     // The album save: the written file's path, or nothing when there were no bytes, no
     // storage root, or the file could not be written.
     std::optional<std::string> saveImageToAlbum(std::string_view dir, std::span<const std::uint8_t> data);
@@ -97,16 +99,16 @@ public:
     void rateUsInApp();
     bool isRated();
     void dissmissRateUs();
-    void openUrl(std::string_view url);
-    void sendEmail(std::string_view subject, std::string_view body);
-    void sendEmailAndFilePic(std::string_view subject, std::string_view message, std::string_view imagePath);
+    void openUrl(engine::native::NullableText url);
+    void sendEmail(engine::native::NullableText subject, engine::native::NullableText body);
+    void sendEmailAndFilePic(engine::native::NullableText subject, engine::native::NullableText message, engine::native::NullableText imagePath);
     void endSession();
     void showLoadingView();
     void removeLoadingView();
     std::string getUserData();
-    bool updateUserData(std::string_view jsonData);
+    bool updateUserData(engine::native::NullableText jsonData);
     void dataSync();
-    void dataSyncByUserid(std::string_view userid);
+    void dataSyncByUserid(engine::native::NullableText userid);
     bool isAccountAvailable();
     std::string getUserID();
     void goAddAccount();
@@ -117,7 +119,7 @@ public:
     void disableNotification();
     void goNotificationSetting();
     std::int32_t getFreeSpace();
-    void openUrlInApp(std::string_view url);
+    void openUrlInApp(engine::native::NullableText url);
     bool isDebug();
     void checkAppVersion();
     void goAppStore();
@@ -131,7 +133,7 @@ public:
     void pickImageFromAlbum();
     std::string getMainAppUrls();
     // Only a non-empty event name reaches the native side.
-    void messageTriggerEvent(std::string_view eventName);
+    void messageTriggerEvent(engine::native::NullableText eventName);
     std::string getCommonValue();
     std::string getCommonValueByIndex(std::int32_t index);
     std::string getCountryCode();

@@ -15,7 +15,7 @@ void RateToolScript::RateForID(std::string_view /*id*/, std::string_view /*alter
 
 bool RateToolScript::HasRated() { return IsDevicePlatform() && QorInternalAdapter::getInstance().isRated(); }
 
-void RateToolScript::OpenUrl(std::string_view url) {
+void RateToolScript::OpenUrl(engine::native::NullableText url) {
     if (IsDevicePlatform()) QorInternalAdapter::getInstance().openUrl(url);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/native/Arg.hpp"
+
 #include <string_view>
 
 namespace hub {
@@ -11,7 +13,7 @@ public:
     // Opens the store rating; the arguments are not used.
     void RateForID(std::string_view id, std::string_view alterMessage);
     bool HasRated();
-    void OpenUrl(std::string_view url);
+    void OpenUrl(engine::native::NullableText url);
 };
 
 }  // namespace hub

@@ -8,7 +8,7 @@ namespace hub {
 
 namespace {
 
-void Share(std::string_view subject, std::string_view message, std::string_view imagePath) {
+void Share(engine::native::NullableText subject, engine::native::NullableText message, engine::native::NullableText imagePath) {
     if (IsDevicePlatform()) QorInternalAdapter::getInstance().sendEmailAndFilePic(subject, message, imagePath);
 }
 
@@ -19,10 +19,10 @@ void ShareControllerScript::SetGameObjectNameForShare(std::string_view name) {
     if (IsDevicePlatform()) QorInternalAdapter::getInstance().setGameObjName(name);
 }
 
-void ShareControllerScript::ShareToAll(std::string_view message, std::string_view imagePath) { Share("", message, imagePath); }
-void ShareControllerScript::ShareToFacebook(std::string_view message, std::string_view imagePath) { Share("", message, imagePath); }
-void ShareControllerScript::ShareToTwitter(std::string_view message, std::string_view imagePath) { Share("", message, imagePath); }
-void ShareControllerScript::ShareToEmail(std::string_view subject, std::string_view message, std::string_view imagePath) {
+void ShareControllerScript::ShareToAll(engine::native::NullableText message, engine::native::NullableText imagePath) { Share("", message, imagePath); }
+void ShareControllerScript::ShareToFacebook(engine::native::NullableText message, engine::native::NullableText imagePath) { Share("", message, imagePath); }
+void ShareControllerScript::ShareToTwitter(engine::native::NullableText message, engine::native::NullableText imagePath) { Share("", message, imagePath); }
+void ShareControllerScript::ShareToEmail(engine::native::NullableText subject, engine::native::NullableText message, engine::native::NullableText imagePath) {
     Share(subject, message, imagePath);
 }
 

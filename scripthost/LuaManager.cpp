@@ -1,18 +1,10 @@
 #include "scripthost/LuaManager.hpp"
 
-#include "engine/anim/AnimBindings.hpp"
-#include "engine/render/lua/RenderBindings.hpp"
-#include "engine/ui/lua/UiBindings.hpp"
-#include "engine/ui/text/lua/UiTextBindings.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneObject.hpp"
-#include "engine/input/InputBindings.hpp"
-#include "engine/ui/events/UiEventBindings.hpp"
-#include "engine/ui/widgets/UiWidgetBindings.hpp"
-#include "engine/lua/core/EngineBindings.hpp"
 #include "scripthost/ProfilerModule.hpp"
 #include "scripthost/ProgramBindings.hpp"
 #include "scripthost/ScriptHostTypes.hpp"
@@ -67,16 +59,7 @@ void LuaManager::StartLua() {
     _lua = std::make_unique<engine::lua::LuaState>(_loader.get());
     if (!_lua->IsOpen()) return;
 
-    _lua->OpenCJson();
-    engine::lua::OpenEngineBindings(*_lua);
-    engine::lua::OpenAnimator(*_lua);
-    engine::lua::OpenInput(*_lua);
-    engine::lua::OpenRender(*_lua);
-    engine::lua::OpenUi(*_lua);
-    engine::lua::OpenUiEvents(*_lua);
-    engine::lua::OpenUiWidgets(*_lua);
-    engine::lua::OpenUiText(*_lua);
-    OpenProgramBindings(*_lua);
+    OpenScriptSurface(*_lua);
     _lua->AddBuiltinModule(kProfilerModule, ProfilerModuleSource());
     _lua->SetRoutineDriver(this);
 

@@ -1,5 +1,10 @@
 #include "scripthost/ScriptHostTypes.hpp"
 
+#include "assets/AssetBundleManager.hpp"
+#include "assets/AssetsTypes.hpp"
+#include "assets/AudioManager.hpp"
+#include "distribution/AppUpdateAndDownloader.hpp"
+#include "assets/ResManager.hpp"
 #include "engine/core/TypeRegistry.hpp"
 #include "engine/packs/TemplateFields.hpp"
 #include "engine/physics/PhysicsTypes.hpp"
@@ -8,6 +13,7 @@
 #include "engine/ui/widgets/UiWidgetTypes.hpp"
 #include "engine/ui/text/UiTextTypes.hpp"
 #include "scripthost/EventTriggerListener.hpp"
+#include "messaging/MessagingTypes.hpp"
 #include "scripthost/LuaAnimatorComponent.hpp"
 #include "scripthost/LuaBehaviour.hpp"
 #include "scripthost/LuaComponent.hpp"
@@ -64,6 +70,8 @@ void RegisterOnce() {
     engine::RegisterUiEventTypes();
     engine::RegisterUiWidgetTypes();
     engine::RegisterUiTextTypes();
+    RegisterAssetsTypes();     // the pool, which scripts reach too
+    RegisterMessagingTypes();  // the messenger behaviour, likewise
     engine::TypeRegistry::Register<LuaManager, engine::Behaviour>("LuaManager");
 
     engine::TypeRegistry::Register<EventTriggerListener, engine::Behaviour>("EventTriggerListener");
@@ -102,6 +110,11 @@ void RegisterOnce() {
         .Method("AnimationFun", &LuaAnimatorComponent::AnimationFun)
         .Method("OnAnimatorMove", &LuaAnimatorComponent::OnAnimatorMove)
         .Method("OnAnimatorIK", &LuaAnimatorComponent::OnAnimatorIK);
+    // Managers scripts reach through Instance: known to reflection, never made by a template.
+    engine::TypeRegistry::Register<AudioManager, engine::Behaviour>("AudioManager").NoFactory();
+    engine::TypeRegistry::Register<ResManager, engine::Behaviour>("ResManager").NoFactory();
+    engine::TypeRegistry::Register<AssetBundleManager, engine::Behaviour>("AssetBundleManager").NoFactory();
+    engine::TypeRegistry::Register<AppUpdateAndDownloader, engine::Behaviour>("AppUpdateAndDownloader").NoFactory();
 }
 
 [[maybe_unused]] const bool kRegisteredAtStart = (RegisterScriptHostTypes(), true);

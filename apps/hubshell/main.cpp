@@ -1,4 +1,5 @@
 // The player: runs a content folder headless (install, update, scripts) or a single script.
+#include "apps/hubshell/ApiCommand.hpp"
 #include "apps/hubshell/ExecCommand.hpp"
 #include "apps/hubshell/LaunchFlow.hpp"
 #include "apps/hubshell/ShellRuntime.hpp"
@@ -21,6 +22,8 @@ void PrintUsage(std::ostream& out) {
            "  hubshell --version\n"
            "  hubshell run [options]               install, update, then run \"Comm/Main.lua\"\n"
            "  hubshell exec <script.lua> [options] run one script on the full runtime\n"
+           "  hubshell api [--format markdown|json] [--stubs DIR]\n"
+           "                                       list what scripts can name (DIR: editor stubs)\n"
            "options:\n"
         << hub::ShellOptions::Help();
 }
@@ -59,6 +62,7 @@ int main(int argc, char** argv) {
         }
         if (command == "run") return Run(args.subspan(1));
         if (command == "exec") return hub::RunExec(args.subspan(1));
+        if (command == "api") return hub::RunApi(args.subspan(1));
         throw hub::UsageError(command.empty() ? "no command given" : "unknown command " + std::string(command));
     } catch (const hub::UsageError& e) {
         std::cerr << "hubshell: " << e.what() << "\n";

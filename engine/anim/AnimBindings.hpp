@@ -8,5 +8,7 @@ class LuaState;
 // Behaviour, first). Opened by whoever links the animation module, since the binding layer
 // sits below it.
 void OpenAnimator(LuaState& lua);
+// Particle systems with their main, emission and shape modules.
+void OpenParticleSystem(LuaState& lua);
 
 }  // namespace engine::lua

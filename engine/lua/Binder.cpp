@@ -53,8 +53,23 @@ void PushClassTable(lua_State* L, std::string_view module, std::string_view name
     lua_pushlstring(L, name.data(), name.size());
     lua_rawget(L, -2);
     if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
+        // A method of the enclosing class under this name is kept for the type to call.
+        const bool displaced = lua_isfunction(L, -1);
         lua_newtable(L);
+        if (displaced) {
+            lua_getfield(L, LUA_REGISTRYINDEX, registry::kDisplaced);
+            if (!lua_istable(L, -1)) {
+                lua_pop(L, 1);
+                lua_newtable(L);
+                lua_pushvalue(L, -1);
+                lua_setfield(L, LUA_REGISTRYINDEX, registry::kDisplaced);
+            }
+            lua_pushvalue(L, -2);
+            lua_pushvalue(L, -4);
+            lua_rawset(L, -3);
+            lua_pop(L, 1);
+        }
+        lua_remove(L, -2);
         lua_pushlstring(L, name.data(), name.size());
         lua_pushvalue(L, -2);
         lua_rawset(L, -4);
@@ -62,12 +77,72 @@ void PushClassTable(lua_State* L, std::string_view module, std::string_view name
     lua_remove(L, -2);
 }
 
+// __call of a nested type that shares its name with a method of the enclosing class: called
+// with a Lua function first it makes the type's value (a delegate); otherwise it is the method,
+// so obj:Name(...) and Class.Name(obj, ...) still call it. Upvalues: method, the type's own __call.
+int TypeOrMethodCall(lua_State* L) {
+    const bool construct = !lua_isnil(L, lua_upvalueindex(2)) && lua_type(L, 2) == LUA_TFUNCTION;
+    if (construct) {
+        lua_pushvalue(L, lua_upvalueindex(2));
+        lua_insert(L, 1);  // (construct, type table, args...)
+    } else {
+        lua_pushvalue(L, lua_upvalueindex(1));
+        lua_replace(L, 1);  // (method, args...)
+    }
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// Makes the nested type table at typeTable also call the function at method.
+void AttachMethod(lua_State* L, int typeTable, int method) {
+    if (!lua_getmetatable(L, typeTable)) {
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setmetatable(L, typeTable);
+    }
+    const int meta = lua_gettop(L);
+    lua_pushvalue(L, method);
+    lua_getfield(L, meta, "__call");
+    lua_pushcclosure(L, &TypeOrMethodCall, 2);
+    lua_setfield(L, meta, "__call");
+    lua_pushvalue(L, method);
+    lua_setfield(L, meta, "__method");
+    lua_pop(L, 1);
+}
+
+// After a type table got its metatable: joins it with a method it displaced, if any.
+void JoinDisplacedMethod(lua_State* L, int typeTable) {
+    lua_getfield(L, LUA_REGISTRYINDEX, registry::kDisplaced);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushvalue(L, typeTable);
+    lua_rawget(L, -2);
+    if (lua_isfunction(L, -1)) {
+        AttachMethod(L, typeTable, lua_gettop(L));
+        lua_pushvalue(L, typeTable);
+        lua_pushnil(L);
+        lua_rawset(L, -4);
+    }
+    lua_pop(L, 2);
+}
+
 // Copies every pair of the table at `from` into the table at `to` (absolute indexes); with
 // functionsOnly, only function values (methods and static functions, not nested modules).
+// A nested type table that also stands for a method of the same name (see AttachMethod).
+bool IsTypeWithMethod(lua_State* L, int index) {
+    if (!lua_istable(L, index) || !lua_getmetatable(L, index)) return false;
+    lua_getfield(L, -1, "__method");
+    const bool method = lua_isfunction(L, -1);
+    lua_pop(L, 2);
+    return method;
+}
+
 void CopyPairs(lua_State* L, int from, int to, bool functionsOnly) {
     lua_pushnil(L);
     while (lua_next(L, from) != 0) {
-        if (!functionsOnly || lua_isfunction(L, -1)) {
+        if (!functionsOnly || lua_isfunction(L, -1) || IsTypeWithMethod(L, lua_gettop(L))) {
             lua_pushvalue(L, -2);
             lua_pushvalue(L, -2);
             lua_rawset(L, to);
@@ -153,10 +228,45 @@ int EnumToInt(lua_State* L) {
     return 1;
 }
 
+// The operand of an enum bit operation: a value of the same enum, or a whole number.
+bool EnumOperand(lua_State* L, int index, const ClassInfo& cls, std::int64_t& out) {
+    if (lua_type(L, index) == LUA_TNUMBER) {
+        if (!IsWhole<std::int64_t>(lua_tonumber(L, index))) return false;
+        out = static_cast<std::int64_t>(lua_tonumber(L, index));
+        return true;
+    }
+    const BoxHeader* box = ToBox(L, index);
+    if (!box || box->storage != Storage::Enum || box->cls != &cls) return false;
+    out = reinterpret_cast<const EnumBox*>(box)->value;
+    return true;
+}
+
+enum class BitOp { Or, And, Has };
+
+// e:Or(f), e:And(f), e:Has(f): LuaJIT has no bitwise metamethods, so flag sets combine by method.
+template <BitOp kOp>
+int EnumBits(lua_State* L) {
+    const BoxHeader* box = ToBox(L, 1);
+    std::int64_t other = 0;
+    if (!box || box->storage != Storage::Enum || lua_gettop(L) != 2 || !EnumOperand(L, 2, *box->cls, other)) {
+        constexpr const char* names[] = {"Or", "And", "Has"};
+        lua_pushfstring(L, "invalid arguments to method: %s.%s", box ? box->cls->DisplayName().c_str() : "enum",
+                        names[static_cast<int>(kOp)]);
+        return lua_error(L);
+    }
+    const std::int64_t value = reinterpret_cast<const EnumBox*>(box)->value;
+    if constexpr (kOp == BitOp::Has) {
+        lua_pushboolean(L, (value & other) == other ? 1 : 0);
+    } else {
+        PushEnum(L, *box->cls, kOp == BitOp::Or ? (value | other) : (value & other));
+    }
+    return 1;
+}
+
 // Upvalues: the enum's class record, its full name.
 int EnumIntToEnum(lua_State* L) {
     const auto* info = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
-    if (lua_gettop(L) != 1 || lua_type(L, 1) != LUA_TNUMBER || !FitsIntegral<std::int64_t>(lua_tonumber(L, 1))) {
+    if (lua_gettop(L) != 1 || lua_type(L, 1) != LUA_TNUMBER || !IsWhole<std::int64_t>(lua_tonumber(L, 1))) {
         lua_pushfstring(L, "invalid arguments to method: %s.IntToEnum", lua_tostring(L, lua_upvalueindex(2)));
         return lua_error(L);
     }
@@ -191,10 +301,22 @@ void SetShared(lua_State* L, int table, const char* field, const char* registryK
     lua_setfield(L, table, field);
 }
 
-void RememberClassTable(lua_State* L, const std::string& fullName, int classTable) {
+void RememberClassTable(lua_State* L, const ClassInfo& info, int classTable) {
     lua_getfield(L, LUA_REGISTRYINDEX, registry::kClasses);
-    lua_pushlstring(L, fullName.data(), fullName.size());
+    lua_pushlstring(L, info.fullName.data(), info.fullName.size());
     lua_pushvalue(L, classTable);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    // What this state registered, for the reference listing.
+    lua_getfield(L, LUA_REGISTRYINDEX, registry::kClassInfos);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, LUA_REGISTRYINDEX, registry::kClassInfos);
+    }
+    lua_pushlstring(L, info.fullName.data(), info.fullName.size());
+    lua_pushlightuserdata(L, const_cast<ClassInfo*>(&info));
     lua_rawset(L, -3);
     lua_pop(L, 1);
 }
@@ -229,6 +351,7 @@ bool RegisterClassImpl(LuaState& lua, ClassInfo& info, std::string_view module, 
     const int top = lua_gettop(L);
     info.name = std::string(name);
     info.fullName = fullName;
+    info.members = members;
     RememberClass(info);
 
     PushClassTable(L, module, name, visible);
@@ -265,10 +388,19 @@ bool RegisterClassImpl(LuaState& lua, ClassInfo& info, std::string_view module, 
         switch (m->kind) {
             case MemberKind::Method: {
                 const std::string full = info.fullName + "." + m->name;
-                lua_pushstring(L, m->name);
                 lua_pushlstring(L, full.data(), full.size());
                 lua_pushcclosure(L, m->call, 1);
-                lua_rawset(L, classTable);
+                lua_pushstring(L, m->name);
+                lua_rawget(L, classTable);
+                if (lua_istable(L, -1)) {  // a nested type of the same name keeps the name
+                    AttachMethod(L, lua_gettop(L), lua_gettop(L) - 1);
+                    lua_pop(L, 2);
+                } else {
+                    lua_pop(L, 1);
+                    lua_pushstring(L, m->name);
+                    lua_insert(L, -2);
+                    lua_rawset(L, classTable);
+                }
                 break;
             }
             case MemberKind::Property:
@@ -357,8 +489,9 @@ bool RegisterClassImpl(LuaState& lua, ClassInfo& info, std::string_view module, 
     lua_pushcclosure(L, &ClassNewIndex, 3);
     lua_setfield(L, classMeta, "__newindex");
     lua_setmetatable(L, classTable);
+    JoinDisplacedMethod(L, classTable);
 
-    if (visible) RememberClassTable(L, info.fullName, classTable);
+    if (visible) RememberClassTable(L, info, classTable);
     lua_settop(L, top);
     return true;
 }
@@ -381,7 +514,19 @@ bool RegisterEnumImpl(LuaState& lua, ClassInfo& info, std::string_view module, s
     lua_newtable(L);
     lua_pushcfunction(L, &EnumToInt);
     lua_setfield(L, -2, "ToInt");
+    lua_pushcfunction(L, &EnumBits<BitOp::Or>);
+    lua_setfield(L, -2, "Or");
+    lua_pushcfunction(L, &EnumBits<BitOp::And>);
+    lua_setfield(L, -2, "And");
+    lua_pushcfunction(L, &EnumBits<BitOp::Has>);
+    lua_setfield(L, -2, "Has");
     lua_setfield(L, meta, "__index");
+    lua_newtable(L);  // the interned values, released when nothing else holds them
+    lua_newtable(L);
+    lua_pushstring(L, "v");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_setfield(L, meta, "__values");
     SetShared(L, meta, "__eq", registry::kEq);
     SetShared(L, meta, "__tostring", registry::kToString);
     lua_pushlightuserdata(L, &info);
@@ -408,8 +553,9 @@ bool RegisterEnumImpl(LuaState& lua, ClassInfo& info, std::string_view module, s
     lua_pushcclosure(L, &EnumNewIndex, 1);
     lua_setfield(L, -2, "__newindex");
     lua_setmetatable(L, classTable);
+    JoinDisplacedMethod(L, classTable);
 
-    RememberClassTable(L, info.fullName, classTable);
+    RememberClassTable(L, info, classTable);
     lua_settop(L, top);
     return true;
 }
@@ -430,7 +576,8 @@ bool RegisterDelegateImpl(LuaState& lua, ClassInfo& info, std::string_view modul
     lua_pushcfunction(L, construct);
     lua_setfield(L, -2, "__call");
     lua_setmetatable(L, classTable);
-    RememberClassTable(L, info.fullName, classTable);
+    JoinDisplacedMethod(L, classTable);
+    RememberClassTable(L, info, classTable);
     lua_settop(L, top);
     return true;
 }

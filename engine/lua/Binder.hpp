@@ -49,6 +49,8 @@ struct Member {
     lua_CFunction call = nullptr;  // methods, static functions, __tostring
     lua_CFunction get = nullptr;   // properties; null when not readable
     lua_CFunction set = nullptr;   // properties; null when read-only
+    std::string (*describe)() = nullptr;  // overload signatures or the value type, for the reference
+    bool isStatic = false;                // called without an object
 };
 
 struct EnumValue {
@@ -145,14 +147,14 @@ struct Invocation<F, std::tuple<P...>> {
     // Matches, converts and calls in one pass over the arguments (the only overload of a
     // method): results, kNoMatch, or kRaise with the message pushed. Names are only looked up
     // for the messages.
-    static int Call(lua_State* L, int base, int count) {
+    static int Call(lua_State* L, int base, int count, const char* name = nullptr) {
         if (count < kMin || count > kMax) return kNoMatch;
-        return CallEach(L, base, std::index_sequence_for<P...>{});
+        return CallEach(L, base, name, std::index_sequence_for<P...>{});
     }
 
 private:
     template <std::size_t... I>
-    static int CallEach(lua_State* L, [[maybe_unused]] int base, std::index_sequence<I...>) {
+    static int CallEach(lua_State* L, [[maybe_unused]] int base, const char* name, std::index_sequence<I...>) {
         std::tuple<typename Param<P>::Stored...> stored{};
         ArgCheck check = ArgCheck::Ok;
         int failed = 0;
@@ -165,7 +167,7 @@ private:
             PushDestroyedMessage(L, failed);
             return kRaise;
         }
-        return Run(L, nullptr, stored, std::index_sequence<I...>{});
+        return Run(L, name, stored, std::index_sequence<I...>{});
     }
 
     // Calls F with the converted arguments; anything it throws becomes the pushed message.
@@ -250,17 +252,14 @@ int OverloadThunk(lua_State* L) {
 }
 
 // Instance property read: stack (object, key).
+// Both check and convert in one pass: properties are the hottest path there is.
 template <auto G>
 int GetterThunk(lua_State* L) {
     const char* key = lua_tostring(L, 2);
-    int n = kRaise;
-    if (Invocation<G>::Matches(L, 1, 1)) {
-        n = Invocation<G>::Invoke(L, 1, key);
-    } else {
-        PushInvalidArguments(L, "invalid arguments to method: ", key);
-    }
-    if (n < 0) return lua_error(L);
-    return n;
+    const int n = Invocation<G>::Call(L, 1, 1, key);
+    if (n >= 0) return n;
+    if (n == kNoMatch) PushInvalidArguments(L, "invalid arguments to method: ", key);
+    return lua_error(L);
 }
 
 // Instance property write: stack (object, key, value).
@@ -268,14 +267,13 @@ template <auto S, class Owner>
 int SetterThunk(lua_State* L) {
     lua_insert(L, 2);  // (object, value, key)
     const char* key = lua_tostring(L, 3);
-    int n = kRaise;
-    if (Invocation<S>::Matches(L, 1, 2)) {
-        n = Invocation<S>::Invoke(L, 1, key);
-    } else {
-        PushInvalidValue(L, ClassOf<Owner>().DisplayName(), key);
+    const int n = Invocation<S>::Call(L, 1, 2, key);
+    if (n >= 0) {
+        lua_pop(L, n);
+        return 0;
     }
-    if (n < 0) return lua_error(L);
-    return 0;
+    if (n == kNoMatch) PushInvalidValue(L, ClassOf<Owner>().DisplayName(), key);
+    return lua_error(L);
 }
 
 // Static property read: stack (class table, key).
@@ -356,6 +354,189 @@ EventProxy MakeStaticEventProxy() {
     return EventProxy::Make<E>("static:" + std::to_string(reinterpret_cast<std::uintptr_t>(&tag)), []() -> E* { return P; });
 }
 
+// The name a script sees for a C++ parameter or result type (also the stubs' type syntax).
+template <class T>
+std::string TypeName();
+
+template <class T>
+struct TypeNameOf {
+    static std::string Get() {
+        using D = std::remove_cv_t<std::remove_pointer_t<std::remove_cvref_t<T>>>;
+        if constexpr (std::is_void_v<D>) {
+            return "nil";
+        } else if constexpr (std::is_same_v<D, bool>) {
+            return "boolean";
+        } else if constexpr (kIntegral<D>) {
+            return "integer";
+        } else if constexpr (std::is_floating_point_v<D>) {
+            return "number";
+        } else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view> ||
+                             std::is_same_v<D, char> || std::is_same_v<D, std::vector<std::uint8_t>> ||
+                             std::is_same_v<D, std::span<const std::uint8_t>>) {
+            return "string";
+        } else if constexpr (IsTextMap<D>::value) {
+            return "table<string,string>";
+        } else if constexpr (std::is_same_v<D, LuaFunction>) {
+            return "function";
+        } else if constexpr (std::is_same_v<D, LuaTable>) {
+            return "table";
+        } else if constexpr (std::is_base_of_v<LuaRef, D> || std::is_same_v<D, LuaValue> ||
+                             std::is_same_v<D, engine::Value>) {
+            return "any";
+        } else if constexpr (IsOptional<D>::value) {
+            std::string text = TypeName<typename D::value_type>();
+            text += '?';
+            return text;
+        } else if constexpr (IsVector<D>::value) {
+            std::string text = TypeName<typename D::value_type>();
+            text += "[]";
+            return text;
+        } else if constexpr (IsSharedPtr<D>::value) {
+            return TypeName<typename D::element_type>();
+        } else if constexpr (IsHandle<D>::value) {
+            return HandleName(static_cast<const D*>(nullptr));
+        } else if constexpr (IsFunction<D>::value) {
+            return FunctionName(static_cast<const D*>(nullptr));
+        } else if constexpr (IsTuple<D>::value) {
+            return TupleName(static_cast<const D*>(nullptr));
+        } else {
+            const ClassInfo& info = ClassOf<D>();
+            if (!info.DisplayName().empty()) return info.DisplayName();
+            return std::is_enum_v<D> ? "integer" : "userdata";
+        }
+    }
+
+private:
+    template <class H>
+    static std::string HandleName(const engine::Handle<H>*) {
+        return TypeName<H>();
+    }
+    template <class R, class... A>
+    static std::string FunctionName(const std::function<R(A...)>*) {
+        const ClassInfo& info = ClassOf<std::function<R(A...)>>();
+        if (!info.DisplayName().empty()) return info.DisplayName();
+        std::string text = "fun(";
+        int k = 0;
+        const auto add = [&](std::string type) {
+            if (k++) text += ", ";
+            text += 'a';
+            text += std::to_string(k);
+            text += ": ";
+            text += type;
+        };
+        (add(TypeName<A>()), ...);
+    (void)add;
+        text += ")";
+        if constexpr (!std::is_void_v<R>) {
+            text += ": ";
+            text += TypeName<R>();
+        }
+        return text;
+    }
+    template <class... E>
+    static std::string TupleName(const std::tuple<E...>*) {
+        std::string text;
+        const auto add = [&](std::string type) {
+            if (!text.empty()) text += ", ";
+            text += type;
+        };
+        (add(TypeName<E>()), ...);
+        (void)add;
+        return text;
+    }
+    template <class A, class B>
+    static std::string TupleName(const std::pair<A, B>*) {
+        std::string text = TypeName<A>();
+        text += ", ";
+        text += TypeName<B>();
+        return text;
+    }
+};
+
+template <class T>
+std::string TypeName() {
+    return TypeNameOf<T>::Get();
+}
+
+// "(a: integer, b: string) -> boolean", without the object for methods.
+template <bool kSelf, class Params, class R>
+struct Signature;
+template <bool kSelf, class... P, class R>
+struct Signature<kSelf, std::tuple<P...>, R> {
+    static std::string Get() {
+        std::string text = "(";
+        int k = 0;
+        int shown = 0;
+        const auto add = [&](std::string type) {
+            if (k++ == 0 && kSelf) return;
+            if (shown++) text += ", ";
+            text += 'p';
+            text += std::to_string(shown);
+            text += ": ";
+            text += type;
+        };
+        (add(TypeName<P>()), ...);
+        (void)add;
+        text += ")";
+        if constexpr (!std::is_void_v<R>) {
+            const std::string result = TypeName<R>();
+            if (!result.empty()) {
+                text += " -> ";
+                text += result;
+            }
+        }
+        return text;
+    }
+};
+
+template <bool kSelf, auto... Fs>
+std::string DescribeOverloads() {
+    std::string text;
+    const auto add = [&](std::string overload) {
+        if (!text.empty()) text += "\n";
+        text += overload;
+    };
+    (add(Signature<kSelf, typename FnTraits<decltype(Fs)>::Params, typename FnTraits<decltype(Fs)>::Ret>::Get()), ...);
+    return text;
+}
+
+template <auto G>
+std::string DescribeGetter() {
+    return TypeName<typename FnTraits<decltype(G)>::Ret>();
+}
+
+template <auto S>
+std::string DescribeSetter() {
+    using P = typename FnTraits<decltype(S)>::Params;
+    return TypeName<std::tuple_element_t<std::tuple_size_v<P> - 1, P>>();
+}
+
+template <class R, class... A>
+std::string DescribeDelegate(const std::function<R(A...)>*) {
+    std::string text = "(";
+    int k = 0;
+    const auto add = [&](std::string type) {
+        if (k++) text += ", ";
+        text += 'p';
+        text += std::to_string(k);
+        text += ": ";
+        text += type;
+    };
+    (add(TypeName<A>()), ...);
+    (void)add;
+    text += ")";
+    if constexpr (!std::is_void_v<R>) {
+        text += " -> ";
+        text += TypeName<R>();
+    }
+    return text;
+}
+
+template <class F>
+std::string DescribeDelegateType() {
+    return DescribeDelegate(static_cast<const F*>(nullptr));
+}
+
 bool RegisterClassImpl(LuaState& lua, ClassInfo& info, std::string_view module, std::string_view name,
                        const Member* members, bool visible);
 bool RegisterEnumImpl(LuaState& lua, ClassInfo& info, std::string_view module, std::string_view name,
@@ -394,19 +575,22 @@ constexpr Member End() { return {}; }
 // make an overload set.
 template <auto... Fs>
 constexpr Member Method(const char* name) {
-    return {name, MemberKind::Method, &detail::OverloadThunk<false, Fs...>, nullptr, nullptr};
+    return {name, MemberKind::Method, &detail::OverloadThunk<false, Fs...>, nullptr, nullptr,
+            &detail::DescribeOverloads<true, Fs...>, false};
 }
 
 // A static function, called with the Lua arguments as they come.
 template <auto... Fs>
 constexpr Member Function(const char* name) {
-    return Method<Fs...>(name);
+    return {name, MemberKind::Method, &detail::OverloadThunk<false, Fs...>, nullptr, nullptr,
+            &detail::DescribeOverloads<false, Fs...>, true};
 }
 
 // "New": each function makes one constructor overload (see MakeShared and MakeValue).
 template <auto... Fs>
 constexpr Member New() {
-    return {"New", MemberKind::Method, &detail::OverloadThunk<true, Fs...>, nullptr, nullptr};
+    return {"New", MemberKind::Method, &detail::OverloadThunk<true, Fs...>, nullptr, nullptr,
+            &detail::DescribeOverloads<false, Fs...>, true};
 }
 
 // A property: a getter (member function, data member or free function of the object) and an
@@ -416,14 +600,15 @@ constexpr Member Property(const char* name) {
     using Owner = std::remove_cvref_t<std::tuple_element_t<0, typename detail::FnTraits<decltype(G)>::Params>>;
     lua_CFunction set = nullptr;
     if constexpr (!std::is_null_pointer_v<decltype(S)>) set = &detail::SetterThunk<S, Owner>;
-    return {name, MemberKind::Property, nullptr, &detail::GetterThunk<G>, set};
+    return {name, MemberKind::Property, nullptr, &detail::GetterThunk<G>, set, &detail::DescribeGetter<G>, false};
 }
 
 // A property with a setter only.
 template <auto S>
 constexpr Member WriteOnlyProperty(const char* name) {
     using Owner = std::remove_cvref_t<std::tuple_element_t<0, typename detail::FnTraits<decltype(S)>::Params>>;
-    return {name, MemberKind::Property, nullptr, nullptr, &detail::SetterThunk<S, Owner>};
+    return {name, MemberKind::Property, nullptr, nullptr, &detail::SetterThunk<S, Owner>, &detail::DescribeSetter<S>,
+            false};
 }
 
 // A data member, writable unless it is const.
@@ -446,7 +631,8 @@ template <auto G, auto S = nullptr>
 constexpr Member StaticProperty(const char* name) {
     lua_CFunction set = nullptr;
     if constexpr (!std::is_null_pointer_v<decltype(S)>) set = &detail::StaticSetterThunk<S>;
-    return {name, MemberKind::StaticProperty, nullptr, &detail::StaticGetterThunk<G>, set};
+    return {name, MemberKind::StaticProperty, nullptr, &detail::StaticGetterThunk<G>, set, &detail::DescribeGetter<G>,
+            true};
 }
 
 // A static variable (pointer to it); read-only when it is const (constants).
@@ -484,6 +670,13 @@ inline constexpr auto MakeShared = &detail::MakeSharedObject<T, A...>;
 template <class T, class... A>
 inline constexpr auto MakeValue = &detail::MakeValueObject<T, A...>;
 
+// A shared pointer that does not own: for singletons that live outside Lua, so that scripts
+// can hold them like any shared object without ever deleting them.
+template <class T>
+std::shared_ptr<T> Borrowed(T& object) {
+    return std::shared_ptr<T>(std::shared_ptr<void>(), &object);
+}
+
 // --- Registration ---------------------------------------------------------------------------
 
 // Registers T as module.name ("" for the root table). Base must be registered in this state
@@ -517,6 +710,7 @@ bool RegisterEnum(LuaState& lua, std::string_view module, std::string_view name,
 // function; delegate values are callable.
 template <class F>
 bool RegisterDelegate(LuaState& lua, std::string_view module, std::string_view name) {
+    ClassOf<F>().signature = &detail::DescribeDelegateType<F>;
     return detail::RegisterDelegateImpl(lua, ClassOf<F>(), module, name, detail::DelegateOps<F>::construct,
                                         detail::DelegateOps<F>::call);
 }

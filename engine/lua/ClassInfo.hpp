@@ -10,6 +10,8 @@
 
 namespace engine::lua {
 
+struct Member;
+
 // How a userdata holds its C++ object.
 enum class Storage : std::uint8_t {
     Handle,  // an engine object by instance id; reads as destroyed once the object is gone
@@ -36,6 +38,8 @@ struct ClassInfo {
     bool isComponent = false;                   // derived from engine::Component: reflected too
     bool isEnum = false;
     std::vector<std::pair<std::string, std::int64_t>> enumNames;
+    const Member* members = nullptr;      // the member table it was registered with
+    std::string (*signature)() = nullptr; // delegates: the function type, for the reference
 
     bool IsA(const ClassInfo& other) const {
         for (const ClassInfo* c = this; c; c = c->base) {

@@ -13,6 +13,8 @@ inline constexpr const char* kGc = "engine.lua.gc";                // shared __g
 inline constexpr const char* kHandles = "engine.lua.handles";      // object id -> handle userdata
 inline constexpr const char* kShared = "engine.lua.shared";        // shared object -> userdata
 inline constexpr const char* kBuiltins = "engine.lua.builtins";    // built-in module sources
+inline constexpr const char* kDisplaced = "engine.lua.displaced";  // type table -> its same-named method
+inline constexpr const char* kClassInfos = "engine.lua.classinfos";  // full class name -> class record
 inline constexpr const char* kProfiler = "engine.lua.profiler";    // the profiler's samples
 
 }  // namespace engine::lua::registry

@@ -157,12 +157,35 @@ void PushEnum(lua_State* L, const ClassInfo& cls, std::int64_t value) {
         lua_pushnumber(L, static_cast<lua_Number>(value));
         return;
     }
+    // One userdata per class and value while it is referenced anywhere, so that a value read
+    // from C++ finds the table entry a script stored under the same value.
+    PushMetatable(L, cls);
+    const int meta = lua_gettop(L);
+    lua_getfield(L, meta, "__values");
+    const int values = lua_istable(L, -1) ? lua_gettop(L) : 0;
+    if (values) {
+        lua_pushnumber(L, static_cast<lua_Number>(value));
+        lua_rawget(L, values);
+        if (ToBox(L, -1)) {
+            lua_replace(L, meta);
+            lua_settop(L, meta);
+            return;
+        }
+        lua_pop(L, 1);
+    }
     auto* box = new (lua_newuserdata(L, sizeof(EnumBox))) EnumBox{};
     box->header.storage = Storage::Enum;
     box->header.cls = &cls;
     box->value = value;
-    PushMetatable(L, cls);
+    lua_pushvalue(L, meta);
     lua_setmetatable(L, -2);
+    if (values) {
+        lua_pushnumber(L, static_cast<lua_Number>(value));
+        lua_pushvalue(L, -2);
+        lua_rawset(L, values);
+    }
+    lua_replace(L, meta);
+    lua_settop(L, meta);
 }
 
 void* NewValueBox(lua_State* L, const ClassInfo& cls, std::size_t size) {
@@ -196,6 +219,44 @@ void PushDestroyedMessage(lua_State* L, int index) {
         lua_pushstring(L, "Attempt to use destroyed object.");
     }
 }
+
+namespace detail {
+
+bool ReadMapText(lua_State* L, int index, std::string& out) {
+    switch (lua_type(L, index)) {
+        case LUA_TSTRING:
+        case LUA_TNUMBER: {
+            lua_pushvalue(L, index);
+            std::size_t n = 0;
+            const char* s = lua_tolstring(L, -1, &n);
+            out.assign(s, n);
+            lua_pop(L, 1);
+            return true;
+        }
+        case LUA_TBOOLEAN: out = lua_toboolean(L, index) ? "true" : "false"; return true;
+        default: return false;
+    }
+}
+
+bool IsTextMapTable(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TTABLE) return false;
+    const int table = index > 0 ? index : lua_gettop(L) + index + 1;
+    lua_pushnil(L);
+    while (lua_next(L, table) != 0) {
+        const int keyType = lua_type(L, -2);
+        const int valueType = lua_type(L, -1);
+        lua_pop(L, 1);
+        const bool keyOk = keyType == LUA_TSTRING || keyType == LUA_TNUMBER;
+        const bool valueOk = valueType == LUA_TSTRING || valueType == LUA_TNUMBER || valueType == LUA_TBOOLEAN;
+        if (!keyOk || !valueOk) {
+            lua_pop(L, 1);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace detail
 
 bool Arg<engine::Value>::To(lua_State* L, int i, Stored& out) {
     switch (lua_type(L, i)) {
@@ -359,7 +420,8 @@ return function(object, key)
     if method ~= nil then return method end
     local get = rawget(getters, key)
     if get ~= nil then return get(object, key) end
-    return nil
+    -- Static members and the bases' statics, through the class table's own lookup.
+    return methods[key]
 end
 )lua";
 

@@ -20,6 +20,7 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <new>
 #include <optional>
@@ -28,6 +29,7 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -163,6 +165,12 @@ struct IsTuple<std::tuple<T...>> : std::true_type {};
 template <class A, class B>
 struct IsTuple<std::pair<A, B>> : std::true_type {};
 template <class T>
+struct IsTextMap : std::false_type {};
+template <class C, class A>
+struct IsTextMap<std::map<std::string, std::string, C, A>> : std::true_type {};
+template <class H, class E, class A>
+struct IsTextMap<std::unordered_map<std::string, std::string, H, E, A>> : std::true_type {};
+template <class T>
 struct IsSpan : std::false_type {};
 template <class T, std::size_t N>
 struct IsSpan<std::span<T, N>> : std::true_type {};
@@ -172,7 +180,8 @@ template <class T>
 inline constexpr bool kBuiltinClass =
     std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view> || std::is_same_v<T, engine::Value> ||
     std::is_base_of_v<LuaRef, T> || std::is_same_v<T, LuaValue> || IsSharedPtr<T>::value || IsHandle<T>::value ||
-    IsVector<T>::value || IsOptional<T>::value || IsFunction<T>::value || IsTuple<T>::value || IsSpan<T>::value;
+    IsVector<T>::value || IsOptional<T>::value || IsFunction<T>::value || IsTuple<T>::value || IsSpan<T>::value ||
+    IsTextMap<T>::value;
 
 template <class T>
 inline constexpr bool kBoundClass = std::is_class_v<T> && !kBuiltinClass<T>;
@@ -191,6 +200,13 @@ inline bool FitsIntegral(double d) {
     } else {
         return d >= lo && d <= hi;
     }
+}
+
+// A number an integer parameter takes: whole and in range. A fractional number never reaches an
+// integer parameter (it would be truncated silently); it chooses a float overload instead.
+template <class T>
+inline bool IsWhole(double d) {
+    return FitsIntegral<T>(d) && d == std::trunc(d);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -228,7 +244,7 @@ struct Arg<bool> {
 template <class T>
 struct Arg<T, std::enable_if_t<kIntegral<T>>> {
     using Stored = T;
-    static bool Is(lua_State* L, int i) { return lua_type(L, i) == LUA_TNUMBER && FitsIntegral<T>(lua_tonumber(L, i)); }
+    static bool Is(lua_State* L, int i) { return lua_type(L, i) == LUA_TNUMBER && IsWhole<T>(lua_tonumber(L, i)); }
     static bool To(lua_State* L, int i, Stored& out) {
         out = static_cast<T>(lua_tonumber(L, i));
         return true;
@@ -236,7 +252,7 @@ struct Arg<T, std::enable_if_t<kIntegral<T>>> {
     static ArgCheck Get(lua_State* L, int i, Stored& out) {
         if (lua_type(L, i) != LUA_TNUMBER) return ArgCheck::NoMatch;
         const double d = lua_tonumber(L, i);
-        if (!FitsIntegral<T>(d)) return ArgCheck::NoMatch;
+        if (!IsWhole<T>(d)) return ArgCheck::NoMatch;
         out = static_cast<T>(d);
         return ArgCheck::Ok;
     }
@@ -262,7 +278,7 @@ struct Arg<E, std::enable_if_t<std::is_enum_v<E>>> {
     using Stored = E;
     using U = std::underlying_type_t<E>;
     static bool Is(lua_State* L, int i) {
-        if (lua_type(L, i) == LUA_TNUMBER) return FitsIntegral<U>(lua_tonumber(L, i));
+        if (lua_type(L, i) == LUA_TNUMBER) return IsWhole<U>(lua_tonumber(L, i));
         const BoxHeader* box = ToBox(L, i);
         return box && box->storage == Storage::Enum && box->cls == &ClassOf<E>();
     }
@@ -457,6 +473,44 @@ struct Arg<std::vector<T, A>, std::enable_if_t<!std::is_same_v<T, std::uint8_t>>
             lua_pop(L, 1);
             if (!element) return false;
             out.push_back(std::move(*element));
+        }
+        return true;
+    }
+};
+
+namespace detail {
+// A key or value of a text map: strings as they are, numbers as Lua prints them, booleans as
+// "true"/"false". Reads a copy so that a number key is never converted in place.
+bool ReadMapText(lua_State* L, int index, std::string& out);
+// Whether the table at that index holds only pairs ReadMapText accepts.
+bool IsTextMapTable(lua_State* L, int index);
+}  // namespace detail
+
+// String maps: a table of text keys and text (or number or boolean) values; nil is empty.
+template <class M>
+struct Arg<M, std::enable_if_t<IsTextMap<M>::value>> {
+    using Stored = M;
+    static bool Is(lua_State* L, int i) { return lua_isnoneornil(L, i) || detail::IsTextMapTable(L, i); }
+    // Check and conversion in one walk over the table (the only overload of a method).
+    static ArgCheck Get(lua_State* L, int i, Stored& out) {
+        if (!lua_isnoneornil(L, i) && lua_type(L, i) != LUA_TTABLE) return ArgCheck::NoMatch;
+        return To(L, i, out) ? ArgCheck::Ok : ArgCheck::NoMatch;
+    }
+    static bool To(lua_State* L, int i, Stored& out) {
+        out.clear();
+        if (lua_isnoneornil(L, i)) return true;
+        const int table = i > 0 ? i : lua_gettop(L) + i + 1;
+        std::string key;
+        std::string value;
+        lua_pushnil(L);
+        while (lua_next(L, table) != 0) {
+            const bool ok = detail::ReadMapText(L, -2, key) && detail::ReadMapText(L, -1, value);
+            lua_pop(L, 1);
+            if (!ok) {
+                lua_pop(L, 1);
+                return false;
+            }
+            out.insert_or_assign(key, value);
         }
         return true;
     }
@@ -753,6 +807,33 @@ struct Pusher<std::vector<T, A>, std::enable_if_t<!std::is_same_v<T, std::uint8_
                 lua::Push(L, element);
             }
             lua_rawseti(L, -2, k++);
+        }
+        return 1;
+    }
+};
+
+template <class M>
+struct Pusher<M, std::enable_if_t<IsTextMap<M>::value>> {
+    static int Push(lua_State* L, const M& map) {
+        lua_createtable(L, 0, static_cast<int>(map.size()));
+        for (const auto& [key, value] : map) {
+            lua_pushlstring(L, key.data(), key.size());
+            lua_pushlstring(L, value.data(), value.size());
+            lua_rawset(L, -3);
+        }
+        return 1;
+    }
+};
+
+// Other maps keyed by text: a table of the pushed values.
+template <class V, class C, class A>
+struct Pusher<std::map<std::string, V, C, A>, std::enable_if_t<!std::is_same_v<V, std::string>>> {
+    static int Push(lua_State* L, const std::map<std::string, V, C, A>& map) {
+        lua_createtable(L, 0, static_cast<int>(map.size()));
+        for (const auto& [key, value] : map) {
+            lua_pushlstring(L, key.data(), key.size());
+            lua::Push(L, value);
+            lua_rawset(L, -3);
         }
         return 1;
     }

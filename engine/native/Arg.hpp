@@ -9,6 +9,9 @@
 
 namespace engine::native {
 
+// A text argument that may be missing: a script's nil, which the native side receives as null.
+using NullableText = std::optional<std::string_view>;
+
 enum class ArgKind { Text, Int, Long, Bool, Float, Object };
 
 std::string_view ToString(ArgKind kind);
@@ -19,6 +22,7 @@ class Arg {
 public:
     static Arg Text(std::string_view text);
     static Arg Null();  // a missing text
+    static Arg TextOrNull(NullableText text) { return text ? Text(*text) : Null(); }
     static Arg Int(std::int32_t value);
     static Arg Long(std::int64_t value);
     static Arg Bool(bool value);

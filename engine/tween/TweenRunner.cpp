@@ -71,6 +71,15 @@ std::size_t TweenRunner::KillAll(bool complete) {
     return KillWhere([](const Tween&) { return true; }, complete);
 }
 
+Tween* TweenRunner::Find(Tween::TweenId id) {
+    for (auto* list : {&tweens_, &added_}) {
+        for (auto& tween : *list) {
+            if (tween && tween->Id() == id && !tween->IsKilled()) return tween.get();
+        }
+    }
+    return nullptr;
+}
+
 bool TweenRunner::IsRunning(Tween::TweenId id) const {
     for (const auto* list : {&tweens_, &added_}) {
         for (const auto& tween : *list) {

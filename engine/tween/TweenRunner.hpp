@@ -32,6 +32,9 @@ public:
     std::size_t KillAll(bool complete = false);
 
     bool IsRunning(Tween::TweenId id) const;
+    // The running tween of that id (a weak reference by id, as scripts hold tweens); null once
+    // it ended, was killed or went into a sequence.
+    Tween* Find(Tween::TweenId id);
     std::size_t RunningCount() const;
 
     // One run of the Tweens phase; the hook calls it.

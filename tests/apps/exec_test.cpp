@@ -1,7 +1,9 @@
+#include "tests/engine/audio/SoundFixtures.hpp"
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include <gmock/gmock.h>
+#include <sndfile.h>
 
 #include <filesystem>
 #include <string>
@@ -301,6 +303,74 @@ TEST_F(ExecTest, ReplayedPointerInputClicksAndDragsScriptBoundComponentsAndScrol
     // The wheel turned down by one moves the content up by the sensitivity.
     EXPECT_THAT(out, HasSubstr("content at 10"));
     EXPECT_THAT(out, HasSubstr("over ui: false"));
+}
+
+TEST_F(ExecTest, AScriptReachesOneServiceOfEachProgramModule) {
+    const auto journal = temp / "journal.jsonl";
+    const auto heard = temp / "heard.wav";
+    WriteSound(temp / "data" / "sfx" / "beep.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 0.2, 0.5});
+    ChildResult result = Exec(R"lua(
+        local updates = 0
+        function Update() updates = updates + 1 end
+        Routine.WaitFrames(3)
+        print('updates ' .. (updates >= 2 and 'ran' or updates))
+
+        local db = SQLiteExtension.SQLite.Instance
+        db:Open()
+        db:CreateTable('kv')
+        db:SetValue('kv', 'score', 12)
+        db:SetValue('kv', 'name', 'pen')
+        print('kv ' .. db:GetValue('kv', 'score', 0) .. ' ' .. db:GetValue('kv', 'name', 'none'))
+
+        AnalyticsSDKScript.New():SendEvent('level_done', {stage = 2, hard = true})
+
+        local Res = PuloUtils.ResManager
+        local asset = Res.Asset.New('mainappraw/config/levels.csv', Res.AssetType.Text)
+        local loaded
+        Res.Instance:LoadAsset(asset, function(a) loaded = a.text end, function(a) loaded = 'failed ' .. a.url end)
+        while loaded == nil do Routine.WaitFrames(1) end
+        print('resource ' .. loaded:sub(1, 11))
+
+        -- A missing text reaches the native side as null, an empty one as empty.
+        local internal = InternalSDKManagerScript.New()
+        internal:openUrlInApp(nil)
+        internal:openUrlInApp('')
+        -- Permission flags combine into one bit set, which the native side takes as a long.
+        RuntimePermissionScript.getInstance():requestRuntimePermissions(7, PERMISSION.kCamera:Or(PERMISSION.kRecordAudio))
+
+        local audio = PuloUtils.AudioManager.Instance
+        audio.loadPath = 1  -- files, the persistent copy first
+        audio:PlaySoundEffect('sfx/beep.wav')
+
+        local mover = Engine.SceneObject.New('mover'):GetTransform()
+        local finished = false
+        local tween = Engine.Tweens.MoveLocal(mover, Engine.Vector3.New(3, 0, 0), 0.1)
+            :SetEase(Engine.Ease.Linear)
+            :OnComplete(function() finished = true end)
+        while not finished do Routine.WaitFrames(1) end
+        -- A tween kept past its end is gone, not dangling.
+        local gone = not tween:IsPlaying() and tween:SetDelay(1) == tween
+        print(string.format('tween ended at %.2f%s', mover:LocalPosition().x, gone and ', gone' or ''))
+        local floor = Engine.SceneObject.New('floor'):AddComponent('BoxCollider')
+        floor.size = Engine.Vector3.New(10, 1, 10)
+        Routine.WaitFrames(10)
+        local hit = Engine.Physics.Raycast(Engine.Vector3.New(0, 5, 0), Engine.Vector3.New(0, -1, 0))
+        print('ray ' .. (hit and hit.collider == floor and hit.distance or 'missed'))
+        os.exit(0)
+    )lua", {"--journal", journal.string(), "--audio-out", heard.string()});
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("updates ran"));
+    EXPECT_THAT(result.output, HasSubstr("kv 12 pen"));
+    EXPECT_THAT(result.output, HasSubstr("resource id,name,sta"));
+    EXPECT_THAT(result.output, HasSubstr("tween ended at 3.00, gone"));
+    EXPECT_THAT(result.output, HasSubstr("ray 4.5"));
+    EXPECT_GT(ReadSound(heard).peak, 0.1) << "the sound effect was not heard";
+    const std::string calls = ReadFile(journal);
+    EXPECT_THAT(calls, HasSubstr("sendEventByMap"));
+    EXPECT_THAT(calls, HasSubstr("level_done"));
+    EXPECT_THAT(calls, HasSubstr(R"({"args":[null],"class":"com.common.android.InternalInterfaceManager")"));
+    EXPECT_THAT(calls, HasSubstr(R"({"args":[""],"class":"com.common.android.InternalInterfaceManager")"));
+    EXPECT_THAT(calls, HasSubstr(R"({"args":[7,260],"class":"com.common.android.permission.PermissionHelper")"));
 }
 
 }  // namespace

@@ -15,6 +15,10 @@ void OpenEngineBindings(LuaState& lua) {
     OpenVector2(lua);
     OpenVector3(lua);
     OpenColor(lua);
+    OpenApplication(lua);
+    OpenScreen(lua);
+    OpenRandom(lua);
+    OpenSceneManager(lua);
     OpenTime(lua);
 }
 

@@ -17,6 +17,10 @@ void OpenTransform(LuaState& lua);
 void OpenVector2(LuaState& lua);
 void OpenVector3(LuaState& lua);
 void OpenColor(LuaState& lua);
+void OpenApplication(LuaState& lua);
+void OpenScreen(LuaState& lua);
+void OpenRandom(LuaState& lua);
+void OpenSceneManager(LuaState& lua);
 void OpenTime(LuaState& lua);
 
 }  // namespace engine::lua

@@ -22,6 +22,11 @@ constexpr Member kMembers[] = {
     Field<&engine::Color::g>("g"),
     Field<&engine::Color::b>("b"),
     Field<&engine::Color::a>("a"),
+    StaticField<&engine::Color::white>("white"),
+    StaticField<&engine::Color::black>("black"),
+    StaticField<&engine::Color::red>("red"),
+    StaticField<&engine::Color::green>("green"),
+    StaticField<&engine::Color::blue>("blue"),
     ToString<&Text>(),
     End(),
 };

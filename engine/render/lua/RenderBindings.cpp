@@ -12,6 +12,9 @@ void OpenRender(LuaState& lua) {
     OpenCamera(lua);
     OpenRenderer(lua);
     OpenSpriteRenderer(lua);
+    OpenMesh(lua);
+    OpenLineRenderer(lua);
+    OpenRenderTexture(lua);
 }
 
 }  // namespace engine::lua

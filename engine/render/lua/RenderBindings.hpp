@@ -15,5 +15,8 @@ void OpenSpriteRenderer(LuaState& lua);
 void OpenTexture(LuaState& lua);
 void OpenSprite(LuaState& lua);
 void OpenMaterial(LuaState& lua);
+void OpenMesh(LuaState& lua);
+void OpenLineRenderer(LuaState& lua);
+void OpenRenderTexture(LuaState& lua);
 
 }  // namespace engine::lua

@@ -20,6 +20,7 @@ constexpr Member kMembers[] = {
     Field<&engine::Camera::farClipPlane>("farClipPlane"),
     Field<&engine::Camera::depth>("depth"),
     Field<&engine::Camera::cullingMask>("cullingMask"),
+    Field<&engine::Camera::backgroundColor>("backgroundColor"),
     Method<&SetBackgroundColor>("SetBackgroundColor"),
     Method<&engine::Camera::WorldToScreenPoint>("WorldToScreenPoint"),
     Method<&engine::Camera::ScreenToWorldPoint>("ScreenToWorldPoint"),

@@ -36,6 +36,15 @@ constexpr Member kGadget[] = {
     Function<&Gadget::Twice>("Twice"),
     Function<&Gadget::Keep>("Keep"),
     Function<&Gadget::Kept>("Kept"),
+    Method<&Gadget::Check>("Check"),
+    Function<&Gadget::Measure, &Gadget::MeasureFloat>("Measure"),
+    Function<&Gadget::Whole>("Whole"),
+    Function<&Gadget::Joined>("Joined"),
+    Function<&Gadget::Pairs>("Pairs"),
+    Function<&Gadget::Labels>("Labels"),
+    Function<&Gadget::Announce>("Announce"),
+    Function<&Gadget::AllowedFlags>("AllowedFlags"),
+    Function<&Gadget::Allow>("Allow"),
     ToString<&GadgetText>(),
     End(),
 };
@@ -45,6 +54,10 @@ constexpr EnumValue kMode[] = {
     {"Running", static_cast<int>(Mode::Running)},
     {"Done", static_cast<int>(Mode::Done)},
     {},
+};
+
+constexpr EnumValue kFlags[] = {
+    {"None", 0}, {"Read", 1}, {"Write", 2}, {"Share", 4}, {},
 };
 
 constexpr Member kProbe[] = {
@@ -71,6 +84,9 @@ constexpr Member kHook[] = {
 void OpenBoundTypes(LuaState& lua) {
     RegisterClass<Gadget>(lua, "Test.Kit", "Gadget", kGadget);
     RegisterEnum<Mode>(lua, "Test.Kit.Gadget", "Mode", kMode);
+    RegisterEnum<Flags>(lua, "Test.Kit", "Flags", kFlags);
+    // Registered after the class: the delegate type and the method Check share the name.
+    RegisterDelegate<std::function<bool(int)>>(lua, "Test.Kit.Gadget", "Check");
     RegisterClass<Probe, engine::Behaviour>(lua, "Test", "Probe", kProbe);
     RegisterDelegate<std::function<int(int)>>(lua, "System", "Func_int_int");
     RegisterClass<HookTag>(lua, "", "Test", kHook);

@@ -4,7 +4,9 @@
 #include "engine/core/Event.hpp"
 #include "engine/math/Vector3.hpp"
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +20,9 @@ class LuaState;
 namespace hub::test {
 
 enum class Mode { Idle = 0, Running = 3, Done = 7 };
+
+// A bit set, as permission flags are.
+enum class Flags : std::int64_t { None = 0, Read = 1, Write = 2, Share = 4 };
 
 // A plain class scripts create with New and share with C++ (shared storage).
 class Gadget {
@@ -55,6 +60,30 @@ public:
     engine::Vector3 offset;
     std::function<int(int)> onFire;
     std::function<void(std::string)> onText;
+
+    // A method whose name is also a nested delegate type of the class.
+    std::string Check(int v) const { return "checked " + std::to_string(v); }
+    // Told apart only by the number's kind.
+    static std::string Measure(int v) { return "int " + std::to_string(v); }
+    static std::string MeasureFloat(float v) { return "float " + std::to_string(static_cast<int>(v * 100)); }
+    static int Whole(int v) { return v; }
+    static std::string Joined(const std::map<std::string, std::string>& map) {
+        std::string text;
+        for (const auto& [k, v] : map) text += k + "=" + v + ";";
+        return text;
+    }
+    static std::map<std::string, std::string> Pairs() { return {{"a", "1"}, {"b", "two"}}; }
+    static std::string Labels(const std::vector<std::shared_ptr<Gadget>>& gadgets) {
+        std::string text;
+        for (const auto& g : gadgets) text += g->Label() + ";";
+        return text;
+    }
+    static void Announce(const std::function<void(std::vector<std::string>)>& listener) {
+        if (listener) listener({"x", "y"});
+    }
+    static Flags AllowedFlags() { return allowed; }
+    static void Allow(Flags flags) { allowed = flags; }
+    static inline Flags allowed = Flags::None;
 
     static inline int created = 0;
     static constexpr int kLimit = 100;
