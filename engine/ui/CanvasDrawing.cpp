@@ -125,7 +125,8 @@ void CanvasDrawing::Visit(Transform& transform, Walk& walk, const std::optional<
         auto* maskable = dynamic_cast<MaskableGraphic*>(graphic);
         const bool clipped = !maskable || maskable->maskable;
         bool culled = false;
-        if (clipped && childClip && rect) culled = !ScreenBounds(*rect, walk.camera).Overlaps(*childClip);
+        // A rectangle mask clips what lies below it, not its own object's graphic.
+        if (clipped && clip && rect) culled = !ScreenBounds(*rect, walk.camera).Overlaps(*clip);
         if (maskable) maskable->SetCulled(culled);
         if (!culled && !renderer->cull) {
             item.mesh = &renderer->GetMesh();
@@ -140,9 +141,9 @@ void CanvasDrawing::Visit(Transform& transform, Walk& walk, const std::optional<
             item.sortingOrder = walk.order;
             item.useSortPoint = walk.useSortPoint;
             item.sortPoint = walk.sortPoint;
-            if (clipped && childClip) {
+            if (clipped && clip) {
                 item.scissor = true;
-                item.scissorRect = *childClip;
+                item.scissorRect = *clip;
             }
             if (clipped || masking) item.stencilRef = stencil;
             if (masking) {
