@@ -91,6 +91,17 @@ void CanvasDrawing::AppendOverlayItems(int, int, std::vector<DrawItem>& items) {
     }
 }
 
+void CanvasDrawing::AssignDepths() {
+    std::vector<DrawItem> scratch;
+    for (Canvas* canvas : DrawOrder()) {
+        Walk walk;
+        walk.camera = canvas->EventCamera();
+        walk.out = &scratch;
+        Instance().AppendCanvas(*canvas, walk);
+        scratch.clear();
+    }
+}
+
 void CanvasDrawing::AppendCanvas(Canvas& canvas, Walk& walk) {
     walk.layer = canvas.EffectiveSortingLayerValue();
     walk.order = canvas.EffectiveSortingOrder();

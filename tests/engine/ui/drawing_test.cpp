@@ -5,6 +5,7 @@
 #include "engine/render/Mesh.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/CanvasDrawing.hpp"
 #include "engine/ui/CanvasRenderer.hpp"
 #include "engine/ui/Mask.hpp"
 #include "engine/ui/RectMask2D.hpp"
@@ -101,6 +102,10 @@ TEST_F(DrawingTest, EachCanvasModeDrawsInItsPassAndOverlaysComeLastInHierarchyOr
     EXPECT_FLOAT_EQ(passes[2].items[1].tint.a, 0.5f) << "a group fades its subtree";
     EXPECT_FLOAT_EQ(passes[2].items[2].tint.a, 1.0f);
     EXPECT_EQ(overlayChild.Depth(), 1);
+    overlaySibling.GetRectTransform().SetAsFirstSibling();
+    engine::CanvasDrawing::AssignDepths();
+    EXPECT_EQ(overlaySibling.Depth(), 0) << "depths follow the hierarchy without drawing";
+    EXPECT_EQ(overlayChild.Depth(), 2);
 
     const auto version = overlaySibling.GetCanvasRenderer().MeshVersion();
     Frames(1);
