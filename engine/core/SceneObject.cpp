@@ -12,6 +12,7 @@
 #include <array>
 #include <exception>
 #include <span>
+#include <typeinfo>
 
 namespace engine {
 
@@ -98,6 +99,8 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
 }
 
 Component& SceneObject::ReplaceTransform(std::unique_ptr<Transform> replacement) {
+    // A plain transform never replaces a derived one: components rely on the kind they added.
+    if (typeid(*replacement) == typeid(Transform)) return *transform_;
     replacement->owner_ = this;
     replacement->AdoptHierarchy(*transform_);
     transform_ = replacement.get();

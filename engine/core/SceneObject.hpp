@@ -46,7 +46,8 @@ public:
         return static_cast<T&>(Attach(std::make_unique<T>(std::forward<Args>(args)...)));
     }
     // A component derived from Transform (a rect transform) replaces the object's transform,
-    // keeping its pose, parent, sibling index and children; handles to the old one go null.
+    // keeping its pose, parent, sibling index and children; handles to the old one go null. A
+    // plain Transform added to an object answers the transform it already has.
     // Adds a component by registered type name; null (and an error line) when the name is unknown.
     Component* AddComponent(std::string_view typeName);
     Component& AddComponent(std::unique_ptr<Component> component);

@@ -102,7 +102,8 @@ private:
         path_.push_back(node.name);
         for (const auto& child : node.children) {
             SceneObject& childObject = SceneObject::Create(child.name);
-            childObject.GetTransform().SetParent(&object.GetTransform(), false);  // a component may have replaced it
+            // Asked again: a component (a rect transform, a canvas) may have replaced the transform.
+            childObject.GetTransform().SetParent(&object.GetTransform(), false);
             if (!child.active) childObject.SetActive(false);
             if (!CreateTree(child, childObject, &made)) return false;
         }

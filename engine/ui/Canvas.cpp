@@ -117,7 +117,7 @@ void Canvas::UpdateRootCanvases() {
         Canvas* canvas = handle.Get();
         if (!canvas || !canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
         if (auto* scaler = canvas->GetSceneObject().GetComponent<CanvasScaler>(); scaler && scaler->IsActiveAndEnabled()) {
-            scaler->Handle();
+            scaler->UpdateScaleFactor();
         }
         canvas->FitToScreen();
     }

@@ -91,6 +91,17 @@ void CanvasDrawing::AppendOverlayItems(int, int, std::vector<DrawItem>& items) {
     }
 }
 
+void CanvasDrawing::AssignDepths() {
+    std::vector<DrawItem> scratch;
+    for (Canvas* canvas : DrawOrder()) {
+        Walk walk;
+        walk.camera = canvas->EventCamera();
+        walk.out = &scratch;
+        Instance().AppendCanvas(*canvas, walk);
+        scratch.clear();
+    }
+}
+
 void CanvasDrawing::AppendCanvas(Canvas& canvas, Walk& walk) {
     walk.layer = canvas.EffectiveSortingLayerValue();
     walk.order = canvas.EffectiveSortingOrder();
@@ -125,7 +136,8 @@ void CanvasDrawing::Visit(Transform& transform, Walk& walk, const std::optional<
         auto* maskable = dynamic_cast<MaskableGraphic*>(graphic);
         const bool clipped = !maskable || maskable->maskable;
         bool culled = false;
-        if (clipped && childClip && rect) culled = !ScreenBounds(*rect, walk.camera).Overlaps(*childClip);
+        // A rectangle mask clips what lies below it, not its own object's graphic.
+        if (clipped && clip && rect) culled = !ScreenBounds(*rect, walk.camera).Overlaps(*clip);
         if (maskable) maskable->SetCulled(culled);
         if (!culled && !renderer->cull) {
             item.mesh = &renderer->GetMesh();
@@ -140,9 +152,9 @@ void CanvasDrawing::Visit(Transform& transform, Walk& walk, const std::optional<
             item.sortingOrder = walk.order;
             item.useSortPoint = walk.useSortPoint;
             item.sortPoint = walk.sortPoint;
-            if (clipped && childClip) {
+            if (clipped && clip) {
                 item.scissor = true;
-                item.scissorRect = *childClip;
+                item.scissorRect = *clip;
             }
             if (clipped || masking) item.stencilRef = stencil;
             if (masking) {

@@ -26,6 +26,9 @@ public:
 
     // The canvases that draw as blocks, in drawing order.
     static std::vector<Canvas*> DrawOrder();
+    // Gives every graphic its drawing index within its block (Graphic::Depth) as drawing
+    // would, without drawing: for hit tests in runs that draw nothing. -1 for what is not drawn.
+    static void AssignDepths();
 
 private:
     CanvasDrawing() = default;

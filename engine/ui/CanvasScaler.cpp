@@ -46,7 +46,7 @@ float CanvasScaler::ComputeScaleFactor(float screenWidth, float screenHeight, fl
     return 1.0f;
 }
 
-void CanvasScaler::Handle() {
+void CanvasScaler::UpdateScaleFactor() {
     auto* canvas = GetSceneObject().GetComponent<Canvas>();
     if (!canvas || !canvas->IsRootCanvas() || canvas->renderMode == RenderMode::WorldSpace) return;
     const Rect pixels = canvas->PixelRect();

@@ -26,7 +26,7 @@ public:
     // The factor for a screen of that size and dpi.
     float ComputeScaleFactor(float screenWidth, float screenHeight, float dpi) const;
     // Applies the factor to the canvas on this object (called before each layout pass).
-    void Handle();
+    void UpdateScaleFactor();
 };
 
 }  // namespace engine

@@ -52,7 +52,8 @@ public:
     RectTransform& GetRectTransform() const;
     CanvasRenderer& GetCanvasRenderer();
     Canvas* GetCanvas() const;
-    // Drawing index within its canvas in the last drawn frame (-1: not drawn).
+    // Drawing index within its canvas block in the last drawn frame (-1: not drawn); see
+    // CanvasDrawing::AssignDepths for runs that draw nothing.
     int Depth() const { return depth_; }
     void SetDepth(int depth) { depth_ = depth; }
 

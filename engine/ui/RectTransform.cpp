@@ -136,6 +136,8 @@ void RectTransform::OnTransformParentChanged() {
     LayoutRebuilder::MarkLayoutForRebuild(*this);
 }
 
+void RectTransform::HandleActiveInHierarchyChanged(bool) { LayoutRebuilder::MarkLayoutForRebuild(*this); }
+
 void RectTransform::Rebuild(CanvasUpdate phase) {
     if (phase == CanvasUpdate::Layout) LayoutRebuilder::ForceRebuildLayoutImmediate(*this);
 }

@@ -59,6 +59,8 @@ public:
     RectTransform* ParentRectTransform() const;
 
     void OnTransformParentChanged() override;
+    // A child switched on or off changes its parent's layout.
+    void HandleActiveInHierarchyChanged(bool active) override;
     // A queued layout root lays out its tree in the layout phase.
     void Rebuild(CanvasUpdate phase) override;
     Transform& ElementTransform() override { return *this; }

@@ -5,7 +5,10 @@
 #include "engine/render/Mesh.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/CanvasDrawing.hpp"
 #include "engine/ui/CanvasRenderer.hpp"
+#include "engine/ui/Mask.hpp"
+#include "engine/ui/RectMask2D.hpp"
 #include "engine/ui/RectTransformUtility.hpp"
 #include "tests/engine/ui/UiFixture.hpp"
 
@@ -99,6 +102,10 @@ TEST_F(DrawingTest, EachCanvasModeDrawsInItsPassAndOverlaysComeLastInHierarchyOr
     EXPECT_FLOAT_EQ(passes[2].items[1].tint.a, 0.5f) << "a group fades its subtree";
     EXPECT_FLOAT_EQ(passes[2].items[2].tint.a, 1.0f);
     EXPECT_EQ(overlayChild.Depth(), 1);
+    overlaySibling.GetRectTransform().SetAsFirstSibling();
+    engine::CanvasDrawing::AssignDepths();
+    EXPECT_EQ(overlaySibling.Depth(), 0) << "depths follow the hierarchy without drawing";
+    EXPECT_EQ(overlayChild.Depth(), 2);
 
     const auto version = overlaySibling.GetCanvasRenderer().MeshVersion();
     Frames(1);
@@ -108,6 +115,77 @@ TEST_F(DrawingTest, EachCanvasModeDrawsInItsPassAndOverlaysComeLastInHierarchyOr
     Frames(1);
     ASSERT_EQ(passes.size(), 2u) << "no overlay pass without overlay canvases";
     EXPECT_EQ(Drawn(passes[1], all), (std::vector<std::string>{"OnCamera", "InWorld"}));
+}
+
+TEST_F(DrawingTest, MasksBecomeScissorRectanglesAndNestedStencilLevels) {
+    // A rectangle mask over x 540..740, y 310..410 of the screen.
+    auto& clip = AddImage(CanvasRect(), "Clip", {200, 100});
+    clip.GetSceneObject().AddComponent<engine::RectMask2D>();
+    auto& partly = AddImage(clip.GetRectTransform(), "Partly", {50, 50});
+    partly.GetRectTransform().SetAnchoredPosition({100, 0});
+    auto& outside = AddImage(clip.GetRectTransform(), "Outside", {50, 50});
+    outside.GetRectTransform().SetAnchoredPosition({300, 0});
+    bool culledEvent = false;
+    outside.onCullStateChanged.Subscribe([&](bool culled) { culledEvent = culled; });
+    // Two stencil masks, one inside the other, and a graphic inside both.
+    auto& outer = AddImage(CanvasRect(), "Outer", {100, 100});
+    outer.GetSceneObject().AddComponent<engine::Mask>();
+    auto& inner = AddImage(outer.GetRectTransform(), "Inner", {50, 50});
+    inner.GetSceneObject().AddComponent<engine::Mask>().showMaskGraphic = false;
+    auto& deep = AddImage(inner.GetRectTransform(), "Deep", {80, 80});
+    auto& free = AddImage(inner.GetRectTransform(), "Free", {80, 80});
+    free.maskable = false;
+    Frames(1);
+
+    ASSERT_EQ(passes.size(), 1u);
+    const std::vector<const engine::Image*> all = {&clip, &partly, &outside, &outer, &inner, &deep, &free};
+    EXPECT_EQ(Drawn(passes[0], all),
+              (std::vector<std::string>{"Clip", "Partly", "Outer", "Inner", "Deep", "Free", "Inner", "Outer"}));
+    EXPECT_TRUE(outside.IsCulled());
+    EXPECT_TRUE(culledEvent);
+    EXPECT_FALSE(partly.IsCulled());
+    const auto& items = passes[0].items;
+    EXPECT_FALSE(items[0].scissor) << "a rectangle mask clips what lies below it";
+    ASSERT_TRUE(items[1].scissor);
+    EXPECT_EQ(items[1].scissorRect, engine::Rect(540, 310, 200, 100));
+    struct Stencil {
+        int ref;
+        engine::StencilOp op;
+        bool colour;
+    };
+    const Stencil expected[] = {
+        {0, engine::StencilOp::Increment, true},   // outer mask marks level 1
+        {1, engine::StencilOp::Increment, false},  // inner mask, hidden, marks level 2 inside it
+        {2, engine::StencilOp::Keep, true},        // drawn where both marked
+        {0, engine::StencilOp::Keep, true},        // not maskable: no stencil test
+        {2, engine::StencilOp::Decrement, false},  // inner mark taken back out
+        {1, engine::StencilOp::Decrement, false},  // outer mark taken back out
+    };
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(items[i + 2].stencilRef, expected[i].ref);
+        EXPECT_EQ(items[i + 2].stencilOp, expected[i].op);
+        EXPECT_EQ(items[i + 2].colourWrite, expected[i].colour);
+    }
+}
+
+TEST_F(DrawingTest, ACameraCanvasFillsItsPerspectiveCamerasView) {
+    auto& camera = MakeCamera("Camera", 0);
+    camera.orthographic = false;
+    camera.fieldOfView = 50;
+    camera.GetTransform().SetEulerAngles({0, 30, 0});
+    canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
+    canvas->worldCamera = &camera;
+    canvas->planeDistance = 40;
+    Frames(1);
+    const auto corners = CanvasRect().GetWorldCorners();
+    const Vector2 bottomLeft = engine::RectTransformUtility::WorldToScreenPoint(&camera, corners[0]);
+    const Vector2 topRight = engine::RectTransformUtility::WorldToScreenPoint(&camera, corners[2]);
+    EXPECT_NEAR(bottomLeft.x, 0.0f, 0.1f);
+    EXPECT_NEAR(bottomLeft.y, 0.0f, 0.1f);
+    EXPECT_NEAR(topRight.x, 1280.0f, 0.1f);
+    EXPECT_NEAR(topRight.y, 720.0f, 0.1f);
+    EXPECT_NEAR(camera.WorldToScreenPoint(CanvasRect().Position()).z, 40.0f, 1e-3f);
 }
 
 struct ContainsCase {

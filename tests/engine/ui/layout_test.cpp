@@ -192,6 +192,11 @@ TEST_F(LayoutTest, AStillLayoutIsNotRebuiltAndAChangeRebuildsItOnce) {
     element.SetMinWidth(20);
     Frames(3);
     EXPECT_EQ(rebuilds(), before + 1);
+    // A plain rectangle switched off leaves the row: the other one takes all the room.
+    children[0]->GetSceneObject().SetActive(false);
+    Frames(1);
+    EXPECT_EQ(rebuilds(), before + 2);
+    EXPECT_NEAR(children[1]->GetRect().width, 300.0f, 1e-3f);
 }
 
 }  // namespace

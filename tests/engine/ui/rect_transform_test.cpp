@@ -91,6 +91,8 @@ TEST_F(RectTransformTest, ReplacingTheTransformKeepsPoseParentAndChildren) {
     EXPECT_EQ(child.GetTransform().Parent(), &rect);
     EXPECT_EQ(rect.LocalPosition(), engine::Vector3(1, 2, 3));
     EXPECT_EQ(object.GetComponent("Transform"), &rect);
+    EXPECT_EQ(&object.AddComponent<engine::Transform>(), &rect) << "a plain transform does not replace it";
+    EXPECT_EQ(&object.GetTransform(), &rect);
 }
 
 struct ScalerCase {
