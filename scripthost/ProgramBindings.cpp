@@ -54,6 +54,7 @@ void OpenProgramBindings(engine::lua::LuaState& lua) {
     OpenAnalyticsSDKScript(lua);
     OpenSQLite(lua);
     OpenResManager(lua);
+    OpenDynamicAsset(lua);
     OpenAudioManager(lua);
     OpenInternalSDKManagerScript(lua);
     OpenNewsBlastScript(lua);

@@ -51,5 +51,6 @@ void OpenModuleManager(engine::lua::LuaState& lua);
 void OpenGlobalManager(engine::lua::LuaState& lua);
 void OpenPluginManager(engine::lua::LuaState& lua);
 void OpenPuloMessenger(engine::lua::LuaState& lua);
+void OpenDynamicAsset(engine::lua::LuaState& lua);
 
 }  // namespace hub

@@ -10,6 +10,7 @@
 #include "engine/render/Renderer.hpp"
 #include "engine/render/RenderTexture.hpp"
 #include "engine/render/Texture.hpp"
+#include "engine/text/Font.hpp"
 #include "engine/tween/lua/TweenRef.hpp"
 #include "scripthost/ProgramBindings.hpp"
 #include "shell/Util.hpp"
@@ -90,6 +91,7 @@ constexpr Member kMembers[] = {
     Function<&Self::ClearMemory>("ClearMemory"),
     Function<&Self::GetRelativePath>("GetRelativePath"),
     Function<&Self::GetFileText>("GetFileText"),
+    Function<&Self::GetBuildInFont>("GetBuildInFont"),
     Function<&Self::RenderTextureToTexture2D>("RenderTextureToTexture2D"),
     Function<&Self::WriteBytes>("WriteBytes"),
     Function<&Self::WriteText>("WriteText"),

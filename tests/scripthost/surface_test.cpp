@@ -70,6 +70,9 @@ TEST_F(SurfaceNames, EnumsTakeNamesAndNumbersAndHandlesOfOneObjectCompareEqual) 
         local a = Engine.SceneObject.New('one')
         sameObject = a == a:GetTransform():GetSceneObject()
         absent = PuloUtils.ResManager.Asset.noSuchMember == nil and asset.noSuchMember == nil
+        local font = Hostkit.Util.GetBuildInFont()
+        builtinFont = font == Engine.Font.builtin and tostring(font):find('Arial.ttf', 1, true) ~= nil
+            and font:HasCharacter('A')
     )", "=test")) << lua->LastError();
     auto g = lua->Globals();
     EXPECT_EQ(g.GetAs<bool>("byNumber"), true);
@@ -77,6 +80,7 @@ TEST_F(SurfaceNames, EnumsTakeNamesAndNumbersAndHandlesOfOneObjectCompareEqual) 
     EXPECT_EQ(g.GetAs<bool>("typeBack"), true);
     EXPECT_EQ(g.GetAs<bool>("sameObject"), true);
     EXPECT_EQ(g.GetAs<bool>("absent"), true);
+    EXPECT_EQ(g.GetAs<bool>("builtinFont"), true) << "the built-in font, named Arial.ttf";
 }
 
 TEST_F(SurfaceNames, EngineTypesReadAndWriteTheirMembers) {
