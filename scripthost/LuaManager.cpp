@@ -2,6 +2,7 @@
 
 #include "engine/anim/AnimBindings.hpp"
 #include "engine/render/lua/RenderBindings.hpp"
+#include "engine/ui/lua/UiBindings.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
@@ -68,6 +69,7 @@ void LuaManager::StartLua() {
     engine::lua::OpenAnimator(*_lua);
     engine::lua::OpenInput(*_lua);
     engine::lua::OpenRender(*_lua);
+    engine::lua::OpenUi(*_lua);
     OpenProgramBindings(*_lua);
     _lua->AddBuiltinModule(kProfilerModule, ProfilerModuleSource());
     _lua->SetRoutineDriver(this);

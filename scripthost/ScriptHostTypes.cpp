@@ -3,6 +3,7 @@
 #include "engine/core/TypeRegistry.hpp"
 #include "engine/packs/TemplateFields.hpp"
 #include "engine/physics/PhysicsTypes.hpp"
+#include "engine/ui/UiTypes.hpp"
 #include "scripthost/LuaAnimatorComponent.hpp"
 #include "scripthost/LuaBehaviour.hpp"
 #include "scripthost/LuaComponent.hpp"
@@ -55,6 +56,7 @@ void DragHandler(engine::TypeBuilder<T>& type) {
 void RegisterOnce() {
     // The collision components receive the physics module's contacts: its types come first.
     engine::RegisterPhysicsTypes();
+    engine::RegisterUiTypes();
     engine::TypeRegistry::Register<LuaManager, engine::Behaviour>("LuaManager");
 
     auto behaviour = engine::TypeRegistry::Register<LuaBehaviour, engine::Behaviour>("LuaBehaviour");

@@ -21,6 +21,8 @@ public:
     ~Component() override;
 
     SceneObject& GetSceneObject() const { return *owner_; }
+    // False only before the component is attached to an object.
+    bool HasOwner() const { return owner_ != nullptr; }
     Transform& GetTransform() const;
 
     // The registered type of this component (see TypeRegistry); null when its type was never registered.

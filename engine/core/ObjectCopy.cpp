@@ -8,6 +8,7 @@
 #include "engine/core/Transform.hpp"
 #include "engine/core/TypeRegistry.hpp"
 
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -89,6 +90,13 @@ public:
 private:
     void CopyNode(const SceneObject& original, SceneObject& copy) {
         map_[original.GetInstanceId()] = copy.GetInstanceId();
+        if (typeid(original.GetTransform()) != typeid(Transform)) {
+            // A transform of another kind (a rect transform) is made first and its fields copied.
+            if (auto fresh = MakeLike(original.GetTransform())) {
+                copy.AddComponent(std::move(fresh));
+                components_.push_back(ComponentPair{&original.GetTransform(), &copy.GetTransform()});
+            }
+        }
         map_[original.GetTransform().GetInstanceId()] = copy.GetTransform().GetInstanceId();
         copy.SetTag(original.Tag());
         copy.SetLayer(original.Layer());

@@ -79,17 +79,27 @@ Component* SceneObject::AddComponent(std::string_view typeName) {
     return &AddComponent(info->factory());
 }
 
-Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
-    Component& ref = *component;
-    Attach(std::move(component));
-    return ref;
-}
+Component& SceneObject::AddComponent(std::unique_ptr<Component> component) { return Attach(std::move(component)); }
 
-void SceneObject::Attach(std::unique_ptr<Component> component) {
+Component& SceneObject::Attach(std::unique_ptr<Component> component) {
+    if (dynamic_cast<Transform*>(component.get())) {
+        return ReplaceTransform(std::unique_ptr<Transform>(static_cast<Transform*>(component.release())));
+    }
     component->owner_ = this;
     Component* raw = component.get();
     components_.push_back(std::move(component));
     raw->HandleCreate();
+    return *raw;
+}
+
+Component& SceneObject::ReplaceTransform(std::unique_ptr<Transform> replacement) {
+    replacement->owner_ = this;
+    replacement->AdoptHierarchy(*transform_);
+    transform_ = replacement.get();
+    components_.front() = std::move(replacement);
+    transform_->HandleCreate();
+    transform_->OnTransformParentChanged();
+    return *transform_;
 }
 
 Component* SceneObject::GetComponent(std::string_view typeName) const {

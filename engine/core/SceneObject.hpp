@@ -42,11 +42,10 @@ public:
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
-        auto component = std::make_unique<T>(std::forward<Args>(args)...);
-        T& ref = *component;
-        Attach(std::move(component));
-        return ref;
+        return static_cast<T&>(Attach(std::make_unique<T>(std::forward<Args>(args)...)));
     }
+    // A component derived from Transform (a rect transform) replaces the object's transform,
+    // keeping its pose, parent, sibling index and children; handles to the old one go null.
     // Adds a component by registered type name; null (and an error line) when the name is unknown.
     Component* AddComponent(std::string_view typeName);
     Component& AddComponent(std::unique_ptr<Component> component);
@@ -90,7 +89,8 @@ private:
     friend class Scene;
     friend class Player;
     explicit SceneObject(std::string name, Scene* scene);
-    void Attach(std::unique_ptr<Component> component);
+    Component& Attach(std::unique_ptr<Component> component);
+    Component& ReplaceTransform(std::unique_ptr<Transform> replacement);
 
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;

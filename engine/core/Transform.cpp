@@ -54,7 +54,20 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
         localScale_ = parent_ ? Divide(scale, parent_->LossyScale()) : scale;
     }
     object.PropagateActive(wasActive);
+    OnTransformParentChanged();
     return true;
+}
+
+void Transform::AdoptHierarchy(Transform& previous) {
+    localPosition_ = previous.localPosition_;
+    localRotation_ = previous.localRotation_;
+    localScale_ = previous.localScale_;
+    parent_ = previous.parent_;
+    if (parent_) std::replace(parent_->children_.begin(), parent_->children_.end(), &previous, this);
+    children_ = std::move(previous.children_);
+    for (auto* child : children_) child->parent_ = this;
+    previous.parent_ = nullptr;
+    previous.children_.clear();
 }
 
 int Transform::GetSiblingIndex() const {

@@ -65,6 +65,12 @@ public:
     void Translate(const Vector3& offset) { SetPosition(Position() + offset); }
     void Rotate(const Vector3& eulerDegrees) { SetLocalRotation(localRotation_ * Quaternion::Euler(eulerDegrees)); }
 
+    // Called after the parent changed (and once when this transform replaced a plain one).
+    virtual void OnTransformParentChanged() {}
+
+    // Takes over the pose and hierarchy links of `previous`, which is left detached and empty.
+    void AdoptHierarchy(Transform& previous);
+
 private:
     void Detach();
 

@@ -7,6 +7,7 @@
 #include "engine/core/Time.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/render/DrawSource.hpp"
 #include "engine/render/Material.hpp"
 #include "engine/render/NullRenderBackend.hpp"
 #include "engine/render/RenderMessages.hpp"
@@ -118,6 +119,7 @@ void RenderSystem::RenderFrame() {
         visibleCount_ += visible.size();
         RenderCamera(*camera, visible);
     }
+    DrawOverlay(cameras.empty());
     ForEachLive(Renderer::AllRenderers(), [pass](Renderer& renderer) {
         const bool seen = renderer.SeenIn(pass);
         if (seen == renderer.IsVisible()) return;
@@ -167,6 +169,7 @@ void RenderSystem::DrawInto(Camera& camera, RenderTexture* target, std::vector<R
             items_[i].sortingOrder = renderer->sortingOrder;
         }
     }
+    for (DrawSource* source : DrawSource::All()) source->AppendCameraItems(camera, items_);
     debugLines_.Append(items_);
     SortItems(camera);
     CameraPass pass;
@@ -185,13 +188,31 @@ void RenderSystem::DrawInto(Camera& camera, RenderTexture* target, std::vector<R
     backend_->DrawCamera(pass, items_);
 }
 
+void RenderSystem::DrawOverlay(bool clearScreen) {
+    items_.clear();
+    const int width = Screen::Width(), height = Screen::Height();
+    for (DrawSource* source : DrawSource::All()) source->AppendOverlayItems(width, height, items_);
+    if (items_.empty()) return;
+    CameraPass pass;
+    pass.targetWidth = width;
+    pass.targetHeight = height;
+    pass.viewport = Rect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
+    pass.clearColour = clearScreen;
+    pass.clearDepth = true;
+    pass.background = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    pass.view = Matrix4x4::identity;
+    pass.projection = Matrix4x4::Ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1000.0f, 1000.0f);
+    drawnItems_ += items_.size();
+    backend_->DrawCamera(pass, items_);
+}
+
 void RenderSystem::SortItems(const Camera& camera) {
     const Matrix4x4 view = camera.WorldToCameraMatrix();
     // Items of one material come in runs: look its shader name up once per run.
     const Material* lastMaterial = nullptr;
     bool transparent = false;
     for (DrawItem& item : items_) {
-        item.depth = view.MultiplyPoint3x4(item.model.GetPosition()).z;
+        item.depth = view.MultiplyPoint3x4(item.useSortPoint ? item.sortPoint : item.model.GetPosition()).z;
         const std::uint64_t depth = Quantise(item.depth, camera.nearClipPlane, camera.farClipPlane);
         if (item.material != lastMaterial) {
             lastMaterial = item.material;

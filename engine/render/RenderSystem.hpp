@@ -19,7 +19,8 @@ class RenderTexture;
 // The render path of one player, run in its Draw phase: trails advance; every enabled camera
 // (by depth) culls the active renderers by their world bounds against its frustum and layer
 // mask, raises the render callbacks, and hands the sorted items to the back-end; renderers
-// whose visibility changed get "OnBecameVisible" / "OnBecameInvisible" once.
+// whose visibility changed get "OnBecameVisible" / "OnBecameInvisible" once. Draw sources
+// (the UI) add items to each camera and an overlay pass over the whole screen after them.
 class RenderSystem {
 public:
     // The null back-end when none is given.
@@ -49,6 +50,8 @@ private:
     void RenderCamera(Camera& camera, std::vector<Renderer*>& visible);
     void DrawInto(Camera& camera, RenderTexture* target, std::vector<Renderer*>& visible);
     void SortItems(const Camera& camera);
+    // Screen-space overlay items (UI) over every camera's picture.
+    void DrawOverlay(bool clearScreen);
     void UpdateVisibility();
     void ReleaseScratch();
 

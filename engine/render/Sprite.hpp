@@ -4,6 +4,7 @@
 #include "engine/core/Handle.hpp"
 #include "engine/math/Rect.hpp"
 #include "engine/math/Vector2.hpp"
+#include "engine/math/Vector4.hpp"
 #include "engine/render/RenderAssetTypes.hpp"
 #include "engine/render/Texture.hpp"
 
@@ -37,6 +38,9 @@ public:
     float PixelsPerUnit() const { return pixelsPerUnit_; }
     std::uint32_t Extrude() const { return extrude_; }
     SpriteMeshType MeshType() const { return meshType_; }
+    // Nine-slice borders in pixels: left, bottom, right, top (zero: not sliced).
+    const Vector4& Border() const { return border_; }
+    void SetBorder(const Vector4& border) { border_ = border; }
     // Size in world units.
     Vector2 Size() const { return {rect_.width / pixelsPerUnit_, rect_.height / pixelsPerUnit_}; }
 
@@ -47,6 +51,7 @@ private:
     float pixelsPerUnit_;
     std::uint32_t extrude_;
     SpriteMeshType meshType_;
+    Vector4 border_{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace engine

@@ -12,7 +12,9 @@ void OpenEngineBindings(LuaState& lua) {
     OpenComponent(lua);
     OpenBehaviour(lua);
     OpenTransform(lua);
+    OpenVector2(lua);
     OpenVector3(lua);
+    OpenColor(lua);
     OpenTime(lua);
 }
 

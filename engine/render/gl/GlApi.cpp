@@ -28,6 +28,11 @@ bool GlApi::Load(ProcLoader loader, std::string& missing) {
     Bind(loader, BlendFunc, "glBlendFunc", missing);
     Bind(loader, DepthMask, "glDepthMask", missing);
     Bind(loader, DepthFunc, "glDepthFunc", missing);
+    Bind(loader, StencilFunc, "glStencilFunc", missing);
+    Bind(loader, StencilOp, "glStencilOp", missing);
+    Bind(loader, StencilMask, "glStencilMask", missing);
+    Bind(loader, ClearStencil, "glClearStencil", missing);
+    Bind(loader, ColorMask, "glColorMask", missing);
     Bind(loader, ReadPixels, "glReadPixels", missing);
     Bind(loader, PixelStorei, "glPixelStorei", missing);
     Bind(loader, Finish, "glFinish", missing);

@@ -25,6 +25,11 @@ struct GlApi {
     PFNGLBLENDFUNCPROC BlendFunc = nullptr;
     PFNGLDEPTHMASKPROC DepthMask = nullptr;
     PFNGLDEPTHFUNCPROC DepthFunc = nullptr;
+    PFNGLSTENCILFUNCPROC StencilFunc = nullptr;
+    PFNGLSTENCILOPPROC StencilOp = nullptr;
+    PFNGLSTENCILMASKPROC StencilMask = nullptr;
+    PFNGLCLEARSTENCILPROC ClearStencil = nullptr;
+    PFNGLCOLORMASKPROC ColorMask = nullptr;
     PFNGLREADPIXELSPROC ReadPixels = nullptr;
     PFNGLPIXELSTOREIPROC PixelStorei = nullptr;
     PFNGLFINISHPROC Finish = nullptr;

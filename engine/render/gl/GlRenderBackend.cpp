@@ -15,7 +15,9 @@
 #include "engine/render/gl/OsMesaContext.hpp"
 #include "engine/render/gl/SdlWindowContext.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -65,6 +67,12 @@ Look LookOf(const DrawItem& item) {
 }
 
 Color Times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// Items that may share one draw must also share the clipping and stencil state.
+bool SameRaster(const DrawItem& a, const DrawItem& b) {
+    return a.scissor == b.scissor && (!a.scissor || a.scissorRect == b.scissorRect) && a.stencilRef == b.stencilRef &&
+           a.stencilOp == b.stencilOp && a.colourWrite == b.colourWrite;
+}
 
 // Interleaved vertices of a mesh, transformed by `model` when given (batches), tinted.
 void AppendVertices(const Mesh& mesh, const Matrix4x4* model, const Color& tint, std::vector<float>& out) {
@@ -121,6 +129,7 @@ struct GlRenderBackend::State {
     const Texture* batchTexture = nullptr;
     DrawItem batchItem;
     Matrix4x4 viewProjection;
+    Rect viewport;
     int drawCalls = 0;
     int lastDrawCalls = 0;
 
@@ -132,6 +141,8 @@ struct GlRenderBackend::State {
     Target& TargetOf(RenderTexture& target);
     void ReadTarget(RenderTexture& target);
     void Apply(const Look& look, const Matrix4x4& model);
+    void ApplyRaster(const DrawItem& item);
+    void ResetRaster();
     void DrawMesh(const DrawItem& item);
     void Batch(const DrawItem& item);
     void Flush();
@@ -210,15 +221,15 @@ Target& GlRenderBackend::State::TargetOf(RenderTexture& texture) {
     target.height = texture.Height();
     target.framebuffer = GlObject::Make(api, GlObject::Kind::Framebuffer);
     target.colour = GlObject::Make(api, GlObject::Kind::Texture);
-    target.depth = GlObject::Make(api, GlObject::Kind::Renderbuffer);
+    target.depth = GlObject::Make(api, GlObject::Kind::Renderbuffer);  // depth and stencil
     api.BindTexture(GL_TEXTURE_2D, target.colour.Name());
     api.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, target.width, target.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     api.BindRenderbuffer(GL_RENDERBUFFER, target.depth.Name());
-    api.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, target.width, target.height);
+    api.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, target.width, target.height);
     api.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer.Name());
     api.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.colour.Name(), 0);
-    api.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth.Name());
+    api.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target.depth.Name());
     if (api.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         Log::Error("GL back-end: the render texture " + texture.Name() + " cannot be drawn into");
     }
@@ -274,6 +285,36 @@ void GlRenderBackend::State::Apply(const Look& look, const Matrix4x4& model) {
     }
 }
 
+void GlRenderBackend::State::ApplyRaster(const DrawItem& item) {
+    Rect clip = viewport;
+    if (item.scissor) {
+        const float x0 = std::max(viewport.x, item.scissorRect.XMin()), y0 = std::max(viewport.y, item.scissorRect.YMin());
+        const float x1 = std::min(viewport.XMax(), item.scissorRect.XMax());
+        const float y1 = std::min(viewport.YMax(), item.scissorRect.YMax());
+        clip = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    }
+    api.Scissor(static_cast<GLint>(std::lround(clip.x)), static_cast<GLint>(std::lround(clip.y)),
+                static_cast<GLsizei>(std::lround(clip.width)), static_cast<GLsizei>(std::lround(clip.height)));
+    if (item.stencilRef == 0 && item.stencilOp == StencilOp::Keep) {
+        api.Disable(GL_STENCIL_TEST);
+    } else {
+        api.Enable(GL_STENCIL_TEST);
+        api.StencilMask(0xFF);
+        api.StencilFunc(GL_EQUAL, item.stencilRef, 0xFF);
+        const GLenum pass = item.stencilOp == StencilOp::Increment   ? GL_INCR
+                            : item.stencilOp == StencilOp::Decrement ? GL_DECR
+                                                                     : GL_KEEP;
+        api.StencilOp(GL_KEEP, GL_KEEP, pass);
+    }
+    const GLboolean write = item.colourWrite ? GL_TRUE : GL_FALSE;
+    api.ColorMask(write, write, write, write);
+}
+
+void GlRenderBackend::State::ResetRaster() {
+    api.Disable(GL_STENCIL_TEST);
+    api.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
 void GlRenderBackend::State::DrawMesh(const DrawItem& item) {
     const Mesh& mesh = *item.mesh;
     MeshBuffers& buffers = meshes[mesh.GetInstanceId()];
@@ -304,6 +345,7 @@ void GlRenderBackend::State::DrawMesh(const DrawItem& item) {
     Look look = LookOf(item);
     look.colour = Times(look.colour, item.tint);
     Apply(look, item.model);
+    ApplyRaster(item);
     const auto count = static_cast<GLsizei>(mesh.GetSubMesh(item.subMesh).indexCount);
     const auto start = static_cast<std::size_t>(buffers.subMeshStart[static_cast<std::size_t>(item.subMesh)]);
     api.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(start * sizeof(std::uint32_t)));
@@ -312,7 +354,9 @@ void GlRenderBackend::State::DrawMesh(const DrawItem& item) {
 
 void GlRenderBackend::State::Batch(const DrawItem& item) {
     const Texture* texture = item.texture ? item.texture : item.material->MainTexture();
-    if (!batchVertices.empty() && (item.material != batchMaterial || texture != batchTexture)) Flush();
+    if (!batchVertices.empty() && (item.material != batchMaterial || texture != batchTexture || !SameRaster(item, batchItem))) {
+        Flush();
+    }
     if (batchVertices.empty()) {
         batchMaterial = item.material;
         batchTexture = texture;
@@ -338,6 +382,7 @@ void GlRenderBackend::State::Flush() {
     DrawItem first = batchItem;
     first.tint = Color(1, 1, 1, 1);
     Apply(LookOf(first), Matrix4x4::identity);
+    ApplyRaster(first);
     api.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchIndices.size()), GL_UNSIGNED_INT, nullptr);
     ++drawCalls;
     batchVertices.clear();
@@ -389,12 +434,17 @@ void GlRenderBackend::DrawCamera(const CameraPass& pass, std::span<const DrawIte
     api.Enable(GL_SCISSOR_TEST);
     api.Scissor(x, y, w, h);
     api.DepthMask(GL_TRUE);
+    s.ResetRaster();
+    api.StencilMask(0xFF);
+    api.ClearStencil(0);
     api.ClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
-    const GLbitfield clear = (pass.clearColour ? GL_COLOR_BUFFER_BIT : 0u) | (pass.clearDepth ? GL_DEPTH_BUFFER_BIT : 0u);
+    const GLbitfield clear = (pass.clearColour ? GL_COLOR_BUFFER_BIT : 0u) |
+                             (pass.clearDepth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0u);
     if (clear) api.Clear(clear);
     api.Enable(GL_DEPTH_TEST);
     api.DepthFunc(GL_LEQUAL);
     s.viewProjection = pass.projection * pass.view;
+    s.viewport = pass.viewport;
     const Material* lastMaterial = nullptr;
     bool outline = false;
     for (const DrawItem& item : items) {
@@ -411,6 +461,7 @@ void GlRenderBackend::DrawCamera(const CameraPass& pass, std::span<const DrawIte
         }
     }
     s.Flush();
+    s.ResetRaster();
     api.Disable(GL_SCISSOR_TEST);
     api.BindFramebuffer(GL_FRAMEBUFFER, 0);
 }

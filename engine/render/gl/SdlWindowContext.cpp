@@ -79,6 +79,7 @@ SdlWindowContext::SdlWindowContext(int width, int height, const std::string& tit
     sdl.setAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     sdl.setAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     sdl.setAttribute(SDL_GL_DEPTH_SIZE, 24);
+    sdl.setAttribute(SDL_GL_STENCIL_SIZE, 8);
     sdl.setAttribute(SDL_GL_DOUBLEBUFFER, 1);
     handles_->window = sdl.createWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);

@@ -1,0 +1,15 @@
+#include "engine/ui/lua/UiBindings.hpp"
+
+#include "engine/ui/UiTypes.hpp"
+
+namespace engine::lua {
+
+void OpenUi(LuaState& lua) {
+    RegisterUiTypes();  // reflection first: the Lua classes must agree with it
+    OpenRectTransform(lua);
+    OpenCanvas(lua);
+    OpenGraphics(lua);
+    OpenLayout(lua);
+}
+
+}  // namespace engine::lua
