@@ -3,8 +3,9 @@
 // The specialised script-bound components. Each forwards engine events of its object to the
 // Lua method of the same name (same guards as LuaComponent). The engine's physics, rendering
 // and UI layers call these dispatch points; the event data reaches Lua as the binding layer
-// pushes it (ScriptArg).
+// pushes it (ScriptArg); the UI variants are handlers of the UI event system.
 
+#include "engine/ui/events/EventHandlers.hpp"
 #include "scripthost/LuaComponent.hpp"
 
 namespace hub {
@@ -45,10 +46,26 @@ public:
     }
 };
 
+// The UI variants are handlers of the event system. Each event reaches Lua with the pointer's
+// event data (the live object while the event system owns it). The ScriptArg forms are the
+// operations scripts call themselves.
+namespace ui_forward {
+inline engine::lua::ScriptArg Data(engine::PointerEventData& eventData) { return engine::lua::ScriptArg(eventData.Shared()); }
+}  // namespace ui_forward
+
 // A handler of pointer up, down, enter and click. Pointer exit is no handler of it: only an
 // explicit call of OnPointerExit (from a script) reaches the Lua method.
-class LuaUGUIComponent : public LuaComponent {
+class LuaUGUIComponent : public LuaComponent,
+                         public engine::PointerUpHandler,
+                         public engine::PointerDownHandler,
+                         public engine::PointerEnterHandler,
+                         public engine::PointerClickHandler {
 public:
+    void OnPointerUp(engine::PointerEventData& eventData) override { OnPointerUp(ui_forward::Data(eventData)); }
+    void OnPointerDown(engine::PointerEventData& eventData) override { OnPointerDown(ui_forward::Data(eventData)); }
+    void OnPointerEnter(engine::PointerEventData& eventData) override { OnPointerEnter(ui_forward::Data(eventData)); }
+    void OnPointerClick(engine::PointerEventData& eventData) override { OnPointerClick(ui_forward::Data(eventData)); }
+
     void OnPointerUp(const engine::lua::ScriptArg& eventData) { Forward("OnPointerUp", eventData); }
     void OnPointerDown(const engine::lua::ScriptArg& eventData) { Forward("OnPointerDown", eventData); }
     void OnPointerEnter(const engine::lua::ScriptArg& eventData) { Forward("OnPointerEnter", eventData); }
@@ -57,8 +74,15 @@ public:
 };
 
 // A handler of begin drag, drag and end drag.
-class LuaUGUIDragerComponent : public LuaComponent {
+class LuaUGUIDragerComponent : public LuaComponent,
+                               public engine::BeginDragHandler,
+                               public engine::DragHandler,
+                               public engine::EndDragHandler {
 public:
+    void OnBeginDrag(engine::PointerEventData& eventData) override { OnBeginDrag(ui_forward::Data(eventData)); }
+    void OnDrag(engine::PointerEventData& eventData) override { OnDrag(ui_forward::Data(eventData)); }
+    void OnEndDrag(engine::PointerEventData& eventData) override { OnEndDrag(ui_forward::Data(eventData)); }
+
     void OnBeginDrag(const engine::lua::ScriptArg& eventData) { Forward("OnBeginDrag", eventData); }
     void OnDrag(const engine::lua::ScriptArg& eventData) { Forward("OnDrag", eventData); }
     void OnEndDrag(const engine::lua::ScriptArg& eventData) { Forward("OnEndDrag", eventData); }
@@ -66,8 +90,23 @@ public:
 
 // Both: the four pointer handlers and the three drag handlers (pointer exit again only on an
 // explicit call).
-class LuaUGUIPointerAndDragerComponent : public LuaComponent {
+class LuaUGUIPointerAndDragerComponent : public LuaComponent,
+                                         public engine::PointerUpHandler,
+                                         public engine::PointerDownHandler,
+                                         public engine::PointerEnterHandler,
+                                         public engine::PointerClickHandler,
+                                         public engine::BeginDragHandler,
+                                         public engine::DragHandler,
+                                         public engine::EndDragHandler {
 public:
+    void OnPointerUp(engine::PointerEventData& eventData) override { OnPointerUp(ui_forward::Data(eventData)); }
+    void OnPointerDown(engine::PointerEventData& eventData) override { OnPointerDown(ui_forward::Data(eventData)); }
+    void OnPointerEnter(engine::PointerEventData& eventData) override { OnPointerEnter(ui_forward::Data(eventData)); }
+    void OnPointerClick(engine::PointerEventData& eventData) override { OnPointerClick(ui_forward::Data(eventData)); }
+    void OnBeginDrag(engine::PointerEventData& eventData) override { OnBeginDrag(ui_forward::Data(eventData)); }
+    void OnDrag(engine::PointerEventData& eventData) override { OnDrag(ui_forward::Data(eventData)); }
+    void OnEndDrag(engine::PointerEventData& eventData) override { OnEndDrag(ui_forward::Data(eventData)); }
+
     void OnPointerUp(const engine::lua::ScriptArg& eventData) { Forward("OnPointerUp", eventData); }
     void OnPointerDown(const engine::lua::ScriptArg& eventData) { Forward("OnPointerDown", eventData); }
     void OnPointerEnter(const engine::lua::ScriptArg& eventData) { Forward("OnPointerEnter", eventData); }

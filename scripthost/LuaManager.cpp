@@ -9,6 +9,8 @@
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/input/InputBindings.hpp"
+#include "engine/ui/events/UiEventBindings.hpp"
+#include "engine/ui/widgets/UiWidgetBindings.hpp"
 #include "engine/lua/core/EngineBindings.hpp"
 #include "scripthost/ProfilerModule.hpp"
 #include "scripthost/ProgramBindings.hpp"
@@ -70,6 +72,8 @@ void LuaManager::StartLua() {
     engine::lua::OpenInput(*_lua);
     engine::lua::OpenRender(*_lua);
     engine::lua::OpenUi(*_lua);
+    engine::lua::OpenUiEvents(*_lua);
+    engine::lua::OpenUiWidgets(*_lua);
     OpenProgramBindings(*_lua);
     _lua->AddBuiltinModule(kProfilerModule, ProfilerModuleSource());
     _lua->SetRoutineDriver(this);

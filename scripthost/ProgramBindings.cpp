@@ -1,5 +1,7 @@
 #include "scripthost/ProgramBindings.hpp"
 
+#include "interaction/InteractionBindings.hpp"
+
 namespace hub {
 
 void OpenProgramBindings(engine::lua::LuaState& lua) {
@@ -12,7 +14,10 @@ void OpenProgramBindings(engine::lua::LuaState& lua) {
     OpenLuaRenderComponent(lua);
     OpenLuaUGUIComponent(lua);
     OpenLuaUGUIDragerComponent(lua);
+    OpenLuaUGUIPointerAndDragerComponent(lua);
+    OpenEventTriggerListener(lua);
     OpenLuaAnimatorComponent(lua);
+    OpenInteractionBindings(lua);
 }
 
 }  // namespace hub

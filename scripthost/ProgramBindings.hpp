@@ -20,6 +20,8 @@ void OpenLuaCollision2DComponent(engine::lua::LuaState& lua);
 void OpenLuaRenderComponent(engine::lua::LuaState& lua);
 void OpenLuaUGUIComponent(engine::lua::LuaState& lua);
 void OpenLuaUGUIDragerComponent(engine::lua::LuaState& lua);
+void OpenLuaUGUIPointerAndDragerComponent(engine::lua::LuaState& lua);
+void OpenEventTriggerListener(engine::lua::LuaState& lua);
 void OpenLuaAnimatorComponent(engine::lua::LuaState& lua);
 
 }  // namespace hub

@@ -4,6 +4,9 @@
 #include "engine/packs/TemplateFields.hpp"
 #include "engine/physics/PhysicsTypes.hpp"
 #include "engine/ui/UiTypes.hpp"
+#include "engine/ui/events/UiEventTypes.hpp"
+#include "engine/ui/widgets/UiWidgetTypes.hpp"
+#include "scripthost/EventTriggerListener.hpp"
 #include "scripthost/LuaAnimatorComponent.hpp"
 #include "scripthost/LuaBehaviour.hpp"
 #include "scripthost/LuaComponent.hpp"
@@ -57,7 +60,11 @@ void RegisterOnce() {
     // The collision components receive the physics module's contacts: its types come first.
     engine::RegisterPhysicsTypes();
     engine::RegisterUiTypes();
+    engine::RegisterUiEventTypes();
+    engine::RegisterUiWidgetTypes();
     engine::TypeRegistry::Register<LuaManager, engine::Behaviour>("LuaManager");
+
+    engine::TypeRegistry::Register<EventTriggerListener, engine::Behaviour>("EventTriggerListener");
 
     auto behaviour = engine::TypeRegistry::Register<LuaBehaviour, engine::Behaviour>("LuaBehaviour");
     behaviour.Field("luaPath", &LuaBehaviour::luaPath).Field("useRequireLua", &LuaBehaviour::useRequireLua);

@@ -14,6 +14,8 @@ Vector2 Input::PointerPosition() { return State().PointerPosition(); }
 bool Input::PrimaryButtonDown() { return State().PrimaryDown(); }
 bool Input::PrimaryButtonHeld() { return State().PrimaryHeld(); }
 bool Input::PrimaryButtonUp() { return State().PrimaryUp(); }
+Vector2 Input::ScrollDelta() { return State().ScrollDelta(); }
+const std::string& Input::TypedText() { return State().TypedText(); }
 std::size_t Input::TouchCount() { return State().TouchCount(); }
 
 Touch Input::GetTouch(std::size_t index) {

@@ -4,6 +4,7 @@
 #include "engine/math/Vector2.hpp"
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -15,6 +16,8 @@ public:
     static bool PrimaryButtonDown();  // went down this frame
     static bool PrimaryButtonHeld();
     static bool PrimaryButtonUp();    // came up this frame
+    static Vector2 ScrollDelta();
+    static const std::string& TypedText();  // typed this frame
     static std::size_t TouchCount();
     // The touch at that index (in the order the fingers touched down); a default touch for
     // an index out of range.

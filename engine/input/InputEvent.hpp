@@ -18,6 +18,8 @@ enum class InputKind : std::uint8_t {
     TouchCanceled,
     KeyDown,  // `key` went down
     KeyUp,
+    Scroll,  // the wheel or a two-finger swipe moved by `delta`
+    Text,    // `text` was typed (UTF-8), as a keyboard or an input method commits it
 };
 
 // One thing the user did, as the host (or a replay, or a test) hands it to the input system.
@@ -26,6 +28,8 @@ struct InputEvent {
     int finger = 0;
     std::optional<Vector2> position;  // unchanged when absent
     std::string key;                  // key names are lower case: "r", "space", "escape"
+    Vector2 delta;                    // Scroll
+    std::string text;                 // Text
 };
 
 }  // namespace engine

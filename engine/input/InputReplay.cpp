@@ -16,7 +16,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr std::array<std::pair<std::string_view, InputKind>, 9> kKinds = {{
+constexpr std::array<std::pair<std::string_view, InputKind>, 11> kKinds = {{
     {"pointer_down", InputKind::PointerDown},
     {"pointer_up", InputKind::PointerUp},
     {"pointer_move", InputKind::PointerMove},
@@ -26,9 +26,11 @@ constexpr std::array<std::pair<std::string_view, InputKind>, 9> kKinds = {{
     {"touch_canceled", InputKind::TouchCanceled},
     {"key_down", InputKind::KeyDown},
     {"key_up", InputKind::KeyUp},
+    {"scroll", InputKind::Scroll},
+    {"text", InputKind::Text},
 }};
 
-constexpr std::array<std::string_view, 5> kFields = {"frame", "kind", "finger", "position", "key"};
+constexpr std::array<std::string_view, 7> kFields = {"frame", "kind", "finger", "position", "key", "delta", "text"};
 
 std::optional<InputKind> KindNamed(std::string_view name) {
     for (const auto& [text, kind] : kKinds) {
@@ -48,7 +50,7 @@ InputReplay::Entry ReadEntry(const Json& line) {
     if (!line.is_object()) throw std::invalid_argument("not a JSON object");
     for (const auto& [name, value] : line.items()) {
         if (std::find(kFields.begin(), kFields.end(), name) == kFields.end()) {
-            throw std::invalid_argument("unknown field \"" + name + "\" (fields: frame, kind, finger, position, key)");
+            throw std::invalid_argument("unknown field \"" + name + "\" (fields: frame, kind, finger, position, key, delta, text)");
         }
     }
     InputReplay::Entry entry;
@@ -63,7 +65,7 @@ InputReplay::Entry ReadEntry(const Json& line) {
     if (!parsed) {
         throw std::invalid_argument("unknown kind \"" + kind->get<std::string>() +
                                     "\" (kinds: pointer_down, pointer_up, pointer_move, touch_began, touch_moved, "
-                                    "touch_ended, touch_canceled, key_down, key_up)");
+                                    "touch_ended, touch_canceled, key_down, key_up, scroll, text)");
     }
     entry.event.kind = *parsed;
     if (const auto finger = line.find("finger"); finger != line.end()) {
@@ -89,6 +91,20 @@ InputReplay::Entry ReadEntry(const Json& line) {
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     } else if (IsKey(*parsed)) {
         throw std::invalid_argument("a key event needs \"key\"");
+    }
+    if (const auto delta = line.find("delta"); delta != line.end()) {
+        if (!delta->is_array() || delta->size() != 2 || !(*delta)[0].is_number() || !(*delta)[1].is_number()) {
+            throw std::invalid_argument("\"delta\" must be [x, y]");
+        }
+        entry.event.delta = Vector2((*delta)[0].get<float>(), (*delta)[1].get<float>());
+    } else if (*parsed == InputKind::Scroll) {
+        throw std::invalid_argument("\"scroll\" needs \"delta\"");
+    }
+    if (const auto text = line.find("text"); text != line.end()) {
+        if (!text->is_string()) throw std::invalid_argument("\"text\" must be a string");
+        entry.event.text = text->get<std::string>();
+    } else if (*parsed == InputKind::Text) {
+        throw std::invalid_argument("a text event needs \"text\"");
     }
     return entry;
 }

@@ -9,6 +9,8 @@ void InputState::BeginFrame() {
     primaryUp_ = false;
     keysDown_.clear();
     keysUp_.clear();
+    scroll_ = Vector2::zero;
+    typed_.clear();
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& touch : touches_) {
         touch.phase = TouchPhase::Stationary;
@@ -119,6 +121,12 @@ bool InputState::Apply(const InputEvent& event, std::string& problem) {
                 return false;
             }
             KeyChanged(event);
+            return true;
+        case InputKind::Scroll:
+            scroll_ += event.delta;
+            return true;
+        case InputKind::Text:
+            typed_ += event.text;
             return true;
     }
     problem = "unknown kind of input";

@@ -31,6 +31,10 @@ public:
     const std::vector<Touch>& Touches() const { return touches_; }
     std::size_t TouchCount() const { return touches_.size(); }
 
+    // What scrolled and what was typed this frame (summed, in arrival order).
+    Vector2 ScrollDelta() const { return scroll_; }
+    const std::string& TypedText() const { return typed_; }
+
     bool KeyDown(std::string_view key) const { return Has(keysDown_, key); }
     bool KeyHeld(std::string_view key) const { return Has(keysHeld_, key); }
     bool KeyUp(std::string_view key) const { return Has(keysUp_, key); }
@@ -56,6 +60,8 @@ private:
     std::optional<int> primaryFinger_;  // the finger that drives the pointer
     std::set<int> ignoredFingers_;      // fingers that began while multi-touch was off
     std::set<std::string, std::less<>> keysDown_, keysHeld_, keysUp_;
+    Vector2 scroll_;
+    std::string typed_;
     bool multiTouch_ = true;
 };
 

@@ -280,5 +280,28 @@ TEST(ExecCommandLine, MissingOrExtraScriptsAreUsageErrors) {
     }
 }
 
+TEST_F(ExecTest, ReplayedPointerInputClicksAndDragsScriptBoundComponentsAndScrollsAScrollView) {
+    std::vector<std::string> argv = {HUBSHELL_EXE, "exec", UI_EVENTS_SCRIPT, "--input", UI_EVENTS_INPUT,
+                                     "--data", (temp / "data").string(), "--cache", (temp / "cache").string(),
+                                     "--app-data", (temp / "app").string()};
+    ChildResult result = RunChild(argv);
+    ASSERT_EQ(result.status, 0) << result.output;
+    const std::string& out = result.output;
+    EXPECT_THAT(out, HasSubstr("button OnPointerEnter clicks=0"));
+    EXPECT_THAT(out, HasSubstr("button OnPointerDown clicks=0 dragging=false at=640,360"));
+    EXPECT_THAT(out, HasSubstr("button OnPointerUp clicks=1"));
+    EXPECT_THAT(out, HasSubstr("button OnPointerClick clicks=1 dragging=false at=640,360"));
+    EXPECT_THAT(out, Not(HasSubstr("button OnPointerExit")));
+    // 4 pixels stay under the threshold; the drag begins at 28.
+    EXPECT_THAT(out, Not(HasSubstr("handle OnBeginDrag clicks=1 dragging=false at=356")));
+    EXPECT_THAT(out, HasSubstr("handle OnBeginDrag clicks=1 dragging=false at=380,360"));
+    EXPECT_THAT(out, HasSubstr("handle OnDrag clicks=1 dragging=true at=380,360"));
+    EXPECT_THAT(out, HasSubstr("handle OnEndDrag clicks=1 dragging=true at=380,360"));
+    EXPECT_THAT(out, Not(HasSubstr("handle OnPointer")));
+    // The wheel turned down by one moves the content up by the sensitivity.
+    EXPECT_THAT(out, HasSubstr("content at 10"));
+    EXPECT_THAT(out, HasSubstr("over ui: false"));
+}
+
 }  // namespace
 }  // namespace hub::test

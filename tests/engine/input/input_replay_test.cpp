@@ -45,6 +45,9 @@ TEST(InputReplayReader, EachBadLineIsNamedWithWhatIsWrong) {
         {"{\"frame\": 1, \"kind\": \"key_up\"}", "a key event needs \"key\""},
         {"{\"frame\": 1, \"kind\": \"key_up\", \"key\": 5}", "\"key\" must be a key name"},
         {"{\"frame\": 1, \"kind\": \"pointer_up\", \"fingr\": 1}", "unknown field \"fingr\""},
+        {"{\"frame\": 1, \"kind\": \"scroll\"}", "\"scroll\" needs \"delta\""},
+        {"{\"frame\": 1, \"kind\": \"scroll\", \"delta\": [1, \"a\"]}", "\"delta\" must be [x, y]"},
+        {"{\"frame\": 1, \"kind\": \"text\"}", "a text event needs \"text\""},
         {"[1, 2]", "not a JSON object"},
         {"{\"frame\": 1, \"kind\": ", "not valid JSON"},
     };

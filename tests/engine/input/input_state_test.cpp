@@ -13,7 +13,12 @@ using engine::Vector2;
 class Inputs : public hub::test::PlayerFixture {
 protected:
     void Feed(InputKind kind, int finger = 0, std::optional<Vector2> at = std::nullopt, std::string key = {}) {
-        engine::InputSystem::Instance().Queue({kind, finger, at, std::move(key)});
+        InputEvent event;
+        event.kind = kind;
+        event.finger = finger;
+        event.position = at;
+        event.key = std::move(key);
+        engine::InputSystem::Instance().Queue(std::move(event));
     }
     void Frame() { Frames(1); }
 };
@@ -105,6 +110,26 @@ TEST_F(Inputs, KeysAreDownForOneFrameAndHeldUntilUp) {
     Frame();
     EXPECT_TRUE(Input::KeyUp("r"));
     EXPECT_FALSE(Input::KeyHeld("r"));
+}
+
+TEST_F(Inputs, ScrollAndTypedTextAddUpWithinAFrameAndLastOneFrame) {
+    InputEvent scroll;
+    scroll.kind = InputKind::Scroll;
+    scroll.delta = Vector2(0, 2);
+    InputEvent typed;
+    typed.kind = InputKind::Text;
+    typed.text = "h";
+    engine::InputSystem::Instance().Queue(scroll);
+    engine::InputSystem::Instance().Queue(scroll);
+    engine::InputSystem::Instance().Queue(typed);
+    typed.text = "\xC3\xA9";
+    engine::InputSystem::Instance().Queue(typed);
+    Frame();
+    EXPECT_EQ(Input::ScrollDelta(), Vector2(0, 4));
+    EXPECT_EQ(Input::TypedText(), "h\xC3\xA9");
+    Frame();
+    EXPECT_EQ(Input::ScrollDelta(), Vector2::zero);
+    EXPECT_EQ(Input::TypedText(), "");
 }
 
 TEST_F(Inputs, EventsThatDoNotFitAreLoggedAndSkipped) {
