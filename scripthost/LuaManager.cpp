@@ -3,6 +3,7 @@
 #include "engine/anim/AnimBindings.hpp"
 #include "engine/render/lua/RenderBindings.hpp"
 #include "engine/ui/lua/UiBindings.hpp"
+#include "engine/ui/text/lua/UiTextBindings.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
@@ -74,6 +75,7 @@ void LuaManager::StartLua() {
     engine::lua::OpenUi(*_lua);
     engine::lua::OpenUiEvents(*_lua);
     engine::lua::OpenUiWidgets(*_lua);
+    engine::lua::OpenUiText(*_lua);
     OpenProgramBindings(*_lua);
     _lua->AddBuiltinModule(kProfilerModule, ProfilerModuleSource());
     _lua->SetRoutineDriver(this);

@@ -7,6 +7,7 @@
 #include "engine/ui/events/UiEventTypes.hpp"
 #include "engine/ui/widgets/UiWidgetTypes.hpp"
 #include "scripthost/EventTriggerListener.hpp"
+#include "engine/ui/text/UiTextTypes.hpp"
 #include "scripthost/LuaAnimatorComponent.hpp"
 #include "scripthost/LuaBehaviour.hpp"
 #include "scripthost/LuaComponent.hpp"
@@ -62,6 +63,7 @@ void RegisterOnce() {
     engine::RegisterUiTypes();
     engine::RegisterUiEventTypes();
     engine::RegisterUiWidgetTypes();
+    engine::RegisterUiTextTypes();
     engine::TypeRegistry::Register<LuaManager, engine::Behaviour>("LuaManager");
 
     engine::TypeRegistry::Register<EventTriggerListener, engine::Behaviour>("EventTriggerListener");

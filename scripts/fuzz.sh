@@ -17,6 +17,7 @@ packages=(
   clang-14 libclang-rt-14-dev libfuzzer-14-dev llvm-14
   pkg-config cmake ninja-build
   libzip-dev zipcmp zipmerge ziptool libdeflate-dev nlohmann-json3-dev libpugixml-dev libstb-dev zlib1g-dev libsndfile1-dev libpcre2-dev
+  libfreetype-dev libharfbuzz-dev libunibreak-dev
 )
 . "$root/scripts/packages.sh"
 install_missing_packages fuzz "${packages[@]}"

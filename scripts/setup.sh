@@ -30,6 +30,7 @@ packages=(
   libosmesa6-dev libgl-dev xvfb xauth libgl1-mesa-dri libglx-mesa0
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libbullet-dev libbox2d-dev
+  libfreetype-dev libharfbuzz-dev libunibreak-dev fonts-dejavu-core fonts-wqy-microhei
   zip unzip curl python3
   nginx-light
 )

@@ -6,6 +6,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/math/Color32.hpp"
+#include "engine/text/BuiltinFont.hpp"
 
 #include <openssl/evp.h>
 
@@ -347,6 +348,8 @@ void Util::ClearChild(engine::Transform* transform) {
 void Util::Enable(engine::Behaviour* behaviour, bool enabled) {
     if (behaviour) behaviour->SetEnabled(enabled);
 }
+
+engine::Font* Util::GetBuildInFont() { return engine::GetBuiltinFont(); }
 
 bool Util::IsMobile() { return engine::Application::IsMobilePlatform(); }
 bool Util::IsAndroid() { return engine::Application::GetPlatform() == engine::Platform::Android; }

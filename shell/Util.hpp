@@ -17,6 +17,7 @@
 #include <vector>
 
 namespace engine {
+class Font;
 class RenderTexture;
 class Renderer;
 class Texture;
@@ -126,6 +127,8 @@ public:
     static int CheckRuntimeFile() { return 0; }
     static void SetConfig() {}
     static bool IsMobile();
+    // The built-in font ("Arial.ttf"); null when the application ships none.
+    static engine::Font* GetBuildInFont();
     static bool IsAndroid();
     static bool IsIOS();
     static bool IsEditor();

@@ -15,6 +15,7 @@
 #include "engine/render/Mesh.hpp"
 #include "engine/render/Sprite.hpp"
 #include "engine/render/Texture.hpp"
+#include "engine/text/Font.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -212,6 +213,15 @@ AssetObject* AssetPack::Build(const PackAssetInfo& info, AssetType type) {
             }
             texture->wrapMode = TextureWrapMode::Clamp;
             return Remember(info.name, type, std::move(texture));
+        }
+        case asset_types::Font: {
+            std::string problem;
+            auto font = Font::FromBytes(info.name, std::move(*data), problem);
+            if (!font) {
+                Problem(info.name, problem);
+                return nullptr;
+            }
+            return Remember(info.name, type, std::move(font));
         }
         case asset_types::Audio:
             return Remember(info.name, type, std::make_unique<AudioAsset>(info.name, info.format, std::move(*data)));

@@ -1,6 +1,7 @@
 #include "engine/packs/PackFormat.hpp"
 
 #include "engine/render/RenderAssetTypes.hpp"
+#include "engine/text/Font.hpp"
 #include "engine/packs/PackJson.hpp"
 
 #include <nlohmann/json.hpp>
@@ -38,7 +39,8 @@ std::size_t MaxEntryBytes(AssetType type) {
         case asset_types::Bytes:
         case asset_types::Texture:
         case asset_types::Sprite: return 64 * kMiB;
-        case asset_types::Mesh: return 32 * kMiB;
+        case asset_types::Mesh:
+        case asset_types::Font: return 32 * kMiB;
         case asset_types::Template:
         case asset_types::Material: return 16 * kMiB;
         case asset_types::SpriteSheet:

@@ -220,4 +220,15 @@ bool Texture::SetPixels32(std::span<const Color32> pixels) {
     return true;
 }
 
+bool Texture::Reinitialize(int width, int height, std::span<const Color32> pixels) {
+    if (!readable_) return false;
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    pixels_ = Allocate(PixelCount());
+    if (PixelCount() != 0 && !pixels_) throw std::bad_alloc();
+    if (pixels.size() == PixelCount()) std::copy(pixels.begin(), pixels.end(), pixels_.get());
+    ++version_;
+    return true;
+}
+
 }  // namespace engine

@@ -57,6 +57,9 @@ public:
     Color32 GetPixel(int x, int y) const;
     bool SetPixel(int x, int y, Color32 colour);
     bool SetPixels32(std::span<const Color32> pixels);
+    // A new size, with `pixels` when they fill it and the clear colour otherwise (a glyph atlas
+    // grows this way and keeps its handle). False when not readable.
+    bool Reinitialize(int width, int height, std::span<const Color32> pixels = {});
 
     // Drawing side: the pixels even when not readable, and a count of changes so a back-end
     // uploads again only after one.

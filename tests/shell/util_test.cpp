@@ -4,6 +4,7 @@
 #include "engine/core/Transform.hpp"
 #include "engine/core/TypeRegistry.hpp"
 #include "engine/math/Color32.hpp"
+#include "engine/text/Font.hpp"
 #include "engine/tween/Easing.hpp"
 #include "shell/Util.hpp"
 #include "tests/support/PlayerFixture.hpp"
@@ -28,6 +29,14 @@ TEST_F(UtilTest, DOVlaueRunsToOneMinusItsStartOnTheDefaultEaseReportingEveryStep
     Frames(3, 0.125);
     ASSERT_EQ(seen.size(), 4u);  // the fourth step ends it
     EXPECT_FLOAT_EQ(seen.back(), 0.8f);
+}
+
+TEST(UtilText, GetBuildInFontIsTheFontNamedArialThatAlsoDrawsChinese) {
+    engine::Font* font = hub::Util::GetBuildInFont();
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->Name(), "Arial.ttf");
+    EXPECT_EQ(hub::Util::GetBuildInFont(), font);
+    EXPECT_TRUE(font->FontFor(U'汉').HasCharacter(U'汉'));
 }
 
 TEST(UtilText, UidTakesWhatFollowsTheLastUnderscore) {

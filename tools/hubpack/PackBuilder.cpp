@@ -1,6 +1,7 @@
 #include "tools/hubpack/PackBuilder.hpp"
 
 #include "engine/audio/AudioClip.hpp"
+#include "engine/text/Font.hpp"
 #include "engine/packs/AssetDecoders.hpp"
 #include "engine/packs/PackArchive.hpp"
 #include "engine/packs/TemplateDefinition.hpp"
@@ -56,6 +57,7 @@ Classified Classify(const std::string& relative) {
     if (ext == ".lua") return {engine::asset_types::Text, file + ".bytes", {}};
     if (ImageExtensions().contains(ext)) return {engine::asset_types::Texture, stem, {}};
     if (ext == ".wav" || ext == ".ogg" || ext == ".flac" || ext == ".mp3") return {engine::asset_types::Audio, stem, ext.substr(1)};
+    if (ext == ".ttf" || ext == ".otf") return {engine::asset_types::Font, stem, ext.substr(1)};
     if (ext == ".bytes") return {engine::asset_types::Bytes, stem, {}};
     static const std::set<std::string> kText{".txt", ".json", ".xml", ".csv", ".html", ".htm", ".yaml", ".yml", ".md"};
     if (kText.contains(ext)) return {engine::asset_types::Text, stem, {}};
@@ -80,6 +82,14 @@ int ImageHeight(std::span<const std::byte> bytes) {
 void CheckAudio(const std::string& shown, const std::string& format, std::span<const std::byte> bytes) {
     std::string problem;
     if (!engine::AudioClip::FromBytes(shown, bytes, problem)) throw BuildError(shown + ": not a decodable " + format + " sound (" + problem + ")");
+}
+
+// A font must open as the player will open it.
+void CheckFont(const std::string& shown, std::span<const std::byte> bytes) {
+    std::string problem;
+    if (!engine::Font::FromBytes(shown, std::vector<std::byte>(bytes.begin(), bytes.end()), problem)) {
+        throw BuildError(shown + ": not a usable font (" + problem + ")");
+    }
 }
 
 bool IsAtlas(std::string_view text) {
@@ -377,6 +387,7 @@ BuiltPack PackBuilder::Build(const std::filesystem::path& source, const std::str
             }
         }
         if (kind.type == engine::asset_types::Audio) CheckAudio(shownOf(relative), kind.format, bytes);
+        if (kind.type == engine::asset_types::Font) CheckFont(shownOf(relative), bytes);
         if (Lower(relative).ends_with(".lua")) CheckLua(shownOf(relative), bytes);
         if (Lower(relative).ends_with(".json")) CheckJsonText(ToText(bytes), shownOf(relative));
         index.assets.push_back(info);

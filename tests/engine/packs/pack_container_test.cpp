@@ -281,14 +281,14 @@ TEST_F(PackContainerTest, ManifestPackListsDependenciesInOrder) {
 }  // namespace
 TEST(PackAssetKinds, EveryKindAPackIndexNamesIsRegisteredByTheModuleThatDefinesIt) {
     for (const char* name : {"text", "bytes", "texture", "sprite", "spritesheet", "audio", "material", "mesh",
-                             "template", "manifest"}) {
+                             "template", "manifest", "font"}) {
         auto type = engine::ParseAssetType(name);
         ASSERT_TRUE(type) << name;
         EXPECT_EQ(engine::ToString(*type), name);
     }
     EXPECT_EQ(engine::ParseAssetType("texture"), engine::asset_types::Texture);
     EXPECT_EQ(engine::ParseAssetType("manifest"), engine::asset_types::Manifest);
-    EXPECT_FALSE(engine::ParseAssetType("font"));
+    EXPECT_FALSE(engine::ParseAssetType("video"));
 }
 
 }  // namespace hub::test

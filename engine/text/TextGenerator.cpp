@@ -1,0 +1,404 @@
+#include "engine/text/TextGenerator.hpp"
+
+#include "engine/text/BuiltinFont.hpp"
+#include "engine/text/Font.hpp"
+#include "engine/text/RichText.hpp"
+#include "engine/text/Utf8.hpp"
+#include "engine/text/freetype/FontFace.hpp"
+#include "engine/text/freetype/LineBreaks.hpp"
+#include "engine/text/freetype/Shaper.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace engine {
+
+namespace {
+
+using text_detail::BreakKind;
+using text_detail::ShapedGlyph;
+
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t' || c == U'\r' || c == U'\n' || c == 0x00A0 || c == 0x3000 || (c >= 0x2000 && c <= 0x200B);
+}
+
+struct Line {
+    int begin = 0;  // content characters [begin, end)
+    int end = 0;
+    float width = 0.0f;  // trailing spaces left out
+    float ascent = 0.0f;
+    float height = 0.0f;
+};
+
+// To whole pixels, so that glyphs are not blurred between them; inline, unlike std::round.
+float Round(float x) { return static_cast<float>(static_cast<long>(x + (x >= 0.0f ? 0.5f : -0.5f))); }
+
+// Where a line block sits: one of three for each axis.
+int Column(TextAnchor anchor) { return static_cast<int>(anchor) % 3; }
+int Row(TextAnchor anchor) { return static_cast<int>(anchor) / 3; }
+
+}  // namespace
+
+struct TextGenerator::Impl {
+    text_detail::Shaper shaper;
+    std::u32string source;
+    // The text as laid out: tags removed, with the font of each character and the break chances.
+    std::vector<StyledChar> content;
+    std::vector<const Font*> fonts;
+    std::vector<char32_t> codes;
+    std::vector<BreakKind> breaks;
+    // Shaping at one size.
+    std::vector<ShapedGlyph> glyphs;
+    std::vector<float> penInChar;  // per glyph: where it starts within its character
+    std::vector<int> glyphChar;
+    std::vector<float> advance;  // per character
+    std::vector<int> firstGlyph;  // per character; glyphs of character i are [firstGlyph[i], firstGlyph[i + 1])
+    std::vector<float> charX;  // per character, from its line's start
+    std::vector<Line> lines;
+    // Output staging, kept between calls like everything above.
+    struct Pending {
+        const Font::Glyph* glyph;
+        float x;
+        float y;
+        Color32 color;
+        int character;
+    };
+    std::vector<Pending> pending;
+    std::vector<int> lineOfChar;
+    std::vector<float> lineX;
+    std::vector<float> lineTop;
+    // Glyphs met lately, so that most need no look-up in the font's table; keyed by every part
+    // of the font's key plus the font itself (ids are never reused).
+    struct GlyphMemo {
+        InstanceId font = kNoInstance;
+        InstanceId source = kNoInstance;
+        unsigned glyph = 0;
+        int size = 0;
+        FontStyle style = FontStyle::Normal;
+        const Font::Glyph* found = nullptr;
+    };
+    std::vector<GlyphMemo> glyphMemo = std::vector<GlyphMemo>(1024);
+    const Font::Glyph& GlyphOf(const Font& source, unsigned glyph, int size, FontStyle style);
+    Font* font = nullptr;
+    int baseSize = 0;
+
+    int SizeOf(const StyledChar& c) const { return Font::ClampSize(c.size > 0 ? c.size : baseSize); }
+
+    bool Prepare(std::string_view text, const TextGenerationSettings& settings, int& sourceLength);
+    void Shape(int size);
+    void BreakLines(const TextGenerationSettings& settings);
+    float BlockHeight(std::size_t count, float lineSpacing) const;
+    bool Fits(const TextGenerationSettings& settings);
+};
+
+const Font::Glyph& TextGenerator::Impl::GlyphOf(const Font& source, unsigned glyph, int size, FontStyle style) {
+    const InstanceId fontId = font->GetInstanceId();
+    const InstanceId sourceId = source.GetInstanceId();
+    GlyphMemo& memo = glyphMemo[(glyph * 31u + static_cast<unsigned>(sourceId) * 7u + static_cast<unsigned>(size)) % glyphMemo.size()];
+    if (memo.found && memo.font == fontId && memo.source == sourceId && memo.glyph == glyph && memo.size == size && memo.style == style) {
+        return *memo.found;
+    }
+    const Font::Glyph& found = font->GlyphFor(source, glyph, size, style);
+    memo = {fontId, sourceId, glyph, size, style, &found};
+    return found;
+}
+
+bool TextGenerator::Impl::Prepare(std::string_view text, const TextGenerationSettings& settings, int& sourceLength) {
+    font = settings.font ? settings.font : GetBuiltinFont();
+    if (!font) return false;
+    DecodeUtf8(text, source);
+    sourceLength = static_cast<int>(source.size());
+    RichTextDefaults defaults;
+    defaults.color = settings.color;
+    defaults.size = 0;  // the size in use, which best fit may change
+    defaults.bold = IsBold(settings.fontStyle);
+    defaults.italic = IsItalic(settings.fontStyle);
+    ParseRichText(source, settings.richText, defaults, content);
+    codes.resize(content.size());
+    fonts.resize(content.size());
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        codes[i] = content[i].code;
+        fonts[i] = &font->FontFor(content[i].code);
+    }
+    text_detail::FindLineBreaks(codes, breaks);
+    return true;
+}
+
+void TextGenerator::Impl::Shape(int size) {
+    baseSize = Font::ClampSize(size);
+    glyphs.clear();
+    const int n = static_cast<int>(content.size());
+    // Runs of one font and size, never across a line feed.
+    for (int start = 0; start < n;) {
+        int end = start + 1;
+        if (codes[static_cast<std::size_t>(start)] != U'\n') {
+            while (end < n && codes[static_cast<std::size_t>(end)] != U'\n' && fonts[static_cast<std::size_t>(end)] == fonts[static_cast<std::size_t>(start)] &&
+                   SizeOf(content[static_cast<std::size_t>(end)]) == SizeOf(content[static_cast<std::size_t>(start)])) {
+                ++end;
+            }
+            const auto& face = fonts[static_cast<std::size_t>(start)]->Face(SizeOf(content[static_cast<std::size_t>(start)]));
+            shaper.Shape(face, codes, start, end - start, glyphs);
+        }
+        start = end;
+    }
+    advance.assign(content.size(), 0.0f);
+    firstGlyph.assign(content.size() + 1, static_cast<int>(glyphs.size()));
+    glyphChar.resize(glyphs.size());
+    penInChar.resize(glyphs.size());
+    for (std::size_t g = glyphs.size(); g-- > 0;) firstGlyph[static_cast<std::size_t>(glyphs[g].cluster)] = static_cast<int>(g);
+    for (std::size_t i = content.size(); i-- > 0;) firstGlyph[i] = std::min(firstGlyph[i], firstGlyph[i + 1]);
+    for (std::size_t g = 0; g < glyphs.size(); ++g) {
+        const auto c = static_cast<std::size_t>(glyphs[g].cluster);
+        glyphChar[g] = static_cast<int>(c);
+        penInChar[g] = advance[c];
+        float step = glyphs[g].advance;
+        if (content[c].bold) {
+            const auto& face = fonts[c]->Face(SizeOf(content[c]));
+            if (!face.IsBoldFace()) step += face.BoldExtraAdvance();
+        }
+        advance[c] += step;
+    }
+}
+
+void TextGenerator::Impl::BreakLines(const TextGenerationSettings& settings) {
+    lines.clear();
+    charX.assign(content.size(), 0.0f);
+    const bool wrap = settings.horizontalOverflow == HorizontalWrapMode::Wrap;
+    const float limit = wrap ? settings.generationExtents.x + 0.01f : std::numeric_limits<float>::infinity();
+    const int n = static_cast<int>(content.size());
+    int metricsSize = -1;
+    FontMetrics metrics;
+    auto metricsAt = [&](int size) -> const FontMetrics& {
+        if (size != metricsSize) {
+            metricsSize = size;
+            metrics = font->Metrics(size);
+        }
+        return metrics;
+    };
+    auto finish = [&](int begin, int end) {
+        Line line{begin, end};
+        float x = 0.0f;
+        bool any = false;
+        for (int i = begin; i < end; ++i) {
+            const auto c = static_cast<std::size_t>(i);
+            charX[c] = x;
+            x += advance[c];
+            if (!IsSpace(codes[c])) line.width = x;
+            const FontMetrics& m = metricsAt(SizeOf(content[c]));
+            line.ascent = std::max(line.ascent, m.ascent);
+            line.height = std::max(line.height, m.lineHeight);
+            any = true;
+        }
+        if (!any) {
+            const FontMetrics& m = metricsAt(baseSize);
+            line.ascent = m.ascent;
+            line.height = m.lineHeight;
+        }
+        lines.push_back(line);
+    };
+    int lineStart = 0;
+    int lastBreak = -1;  // a line may end before this character
+    float x = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        const auto c = static_cast<std::size_t>(i);
+        if (codes[c] == U'\n') {
+            finish(lineStart, i + 1);
+            lineStart = i + 1;
+            lastBreak = -1;
+            x = 0.0f;
+            continue;
+        }
+        if (wrap && i > lineStart && !IsSpace(codes[c]) && x + advance[c] > limit) {
+            // Break at the last chance on this line; a word longer than the line breaks anywhere.
+            const int at = lastBreak > lineStart ? lastBreak : i;
+            finish(lineStart, at);
+            lineStart = at;
+            lastBreak = -1;
+            x = 0.0f;
+            for (int k = at; k < i; ++k) x += advance[static_cast<std::size_t>(k)];
+        }
+        x += advance[c];
+        if (breaks[c] == BreakKind::Allow) lastBreak = i + 1;
+    }
+    if (n > 0) finish(lineStart, n);
+}
+
+float TextGenerator::Impl::BlockHeight(std::size_t count, float lineSpacing) const {
+    float height = 0.0f;
+    for (std::size_t i = 0; i < count; ++i) height += i + 1 < count ? lines[i].height * lineSpacing : lines[i].height;
+    return height;
+}
+
+bool TextGenerator::Impl::Fits(const TextGenerationSettings& settings) {
+    if (BlockHeight(lines.size(), settings.lineSpacing) > settings.generationExtents.y + 0.5f) return false;
+    // Unwrapped lines must fit too; wrapped ones overflow only where one character is wider.
+    for (const Line& line : lines) {
+        if (line.width > settings.generationExtents.x + 0.5f) return false;
+    }
+    return true;
+}
+
+TextGenerator::TextGenerator() : impl_(std::make_unique<Impl>()) {}
+TextGenerator::~TextGenerator() = default;
+
+bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings& settings) {
+    // The vertex arrays keep their size until the end: resizing to the same size then costs
+    // nothing, while clearing first would set every vertex again.
+    characters_.clear();
+    lines_.clear();
+    texture_ = nullptr;
+    Impl& d = *impl_;
+    int sourceLength = 0;
+    if (!d.Prepare(text, settings, sourceLength)) {
+        vertices_.clear();
+        quadCharacters_.clear();
+        return false;
+    }
+
+    int size = Font::ClampSize(settings.fontSize);
+    if (settings.resizeTextForBestFit) {
+        // The largest size that fits; the smallest when none does.
+        int low = Font::ClampSize(std::min(settings.resizeTextMinSize, settings.resizeTextMaxSize));
+        int high = Font::ClampSize(std::max(settings.resizeTextMinSize, settings.resizeTextMaxSize));
+        size = low;
+        while (low <= high) {
+            const int mid = low + (high - low) / 2;
+            d.Shape(mid);
+            d.BreakLines(settings);
+            if (d.Fits(settings)) {
+                size = mid;
+                low = mid + 1;
+            } else {
+                high = mid - 1;
+            }
+        }
+    }
+    d.Shape(size);
+    d.BreakLines(settings);
+    fontSizeUsed_ = size;
+
+    const float w = settings.generationExtents.x;
+    const float h = settings.generationExtents.y;
+    std::size_t kept = d.lines.size();
+    if (settings.verticalOverflow == VerticalWrapMode::Truncate) {
+        while (kept > 0 && d.BlockHeight(kept, settings.lineSpacing) > h + 0.5f) --kept;
+    }
+    const float blockHeight = d.BlockHeight(kept, settings.lineSpacing);
+    const float rectLeft = -settings.pivot.x * w;
+    const float rectTop = (1.0f - settings.pivot.y) * h;
+    const int row = Row(settings.textAnchor);
+    const int column = Column(settings.textAnchor);
+    float top = row == 0 ? rectTop : row == 1 ? rectTop - (h - blockHeight) * 0.5f : rectTop - h + blockHeight;
+
+    // Glyphs first, so that a growing atlas has settled before texture coordinates are read.
+    auto& pending = d.pending;
+    pending.clear();
+    pending.reserve(d.glyphs.size());
+    auto& lineOfChar = d.lineOfChar;
+    lineOfChar.assign(d.content.size(), -1);
+    auto& lineX = d.lineX;
+    lineX.assign(kept, 0.0f);
+    auto& lineTop = d.lineTop;
+    lineTop.assign(kept, 0.0f);
+    for (std::size_t l = 0; l < kept; ++l) {
+        const Line& line = d.lines[l];
+        const float x0 = Round(column == 0 ? rectLeft : column == 1 ? rectLeft + (w - line.width) * 0.5f : rectLeft + w - line.width);
+        const float baseline = Round(top - line.ascent);
+        lineX[l] = x0;
+        lineTop[l] = top;
+        for (int i = line.begin; i < line.end; ++i) {
+            const auto c = static_cast<std::size_t>(i);
+            lineOfChar[c] = static_cast<int>(l);
+            const StyledChar& styled = d.content[c];
+            const FontStyle style = MakeFontStyle(styled.bold, styled.italic);
+            for (int g = d.firstGlyph[c]; g < d.firstGlyph[c + 1]; ++g) {
+                const ShapedGlyph& shaped = d.glyphs[static_cast<std::size_t>(g)];
+                const Font::Glyph& glyph = d.GlyphOf(*d.fonts[c], shaped.glyph, d.SizeOf(styled), style);
+                if (glyph.slot < 0) continue;
+                const float x = Round(x0 + d.charX[c] + d.penInChar[static_cast<std::size_t>(g)] + shaped.xOffset) +
+                                static_cast<float>(glyph.left);
+                const float y = baseline + Round(shaped.yOffset) + static_cast<float>(glyph.top);
+                pending.push_back({&glyph, x, y, styled.color, styled.source});
+            }
+        }
+        top -= line.height * settings.lineSpacing;
+    }
+    d.font->Atlas().Flush();
+
+    vertices_.resize(pending.size() * 6);
+    quadCharacters_.resize(pending.size());
+    TextVertex* out = vertices_.data();
+    int* quadCharacter = quadCharacters_.data();
+    for (const auto& p : pending) {
+        const auto uv = d.font->Atlas().Uv(p.glyph->slot);
+        const float right = p.x + static_cast<float>(p.glyph->width);
+        const float bottom = p.y - static_cast<float>(p.glyph->height);
+        const TextVertex topLeft{{p.x, p.y, 0.0f}, p.color, {uv.min.x, uv.max.y}};
+        const TextVertex topRight{{right, p.y, 0.0f}, p.color, {uv.max.x, uv.max.y}};
+        const TextVertex bottomRight{{right, bottom, 0.0f}, p.color, {uv.max.x, uv.min.y}};
+        const TextVertex bottomLeft{{p.x, bottom, 0.0f}, p.color, {uv.min.x, uv.min.y}};
+        out[0] = topLeft;
+        out[1] = topRight;
+        out[2] = bottomRight;
+        out[3] = bottomRight;
+        out[4] = bottomLeft;
+        out[5] = topLeft;
+        out += 6;
+        *quadCharacter++ = p.character;
+    }
+
+    // Every source character, tags included; those not drawn sit where the previous one ended.
+    characters_.assign(static_cast<std::size_t>(sourceLength), UICharInfo{});
+    Vector2 cursor(kept > 0 ? lineX[0] : rectLeft, kept > 0 ? lineTop[0] : rectTop);
+    std::size_t next = 0;
+    for (int s = 0; s < sourceLength; ++s) {
+        UICharInfo info{cursor, 0.0f};
+        if (next < d.content.size() && d.content[next].source == s) {
+            const int l = lineOfChar[next];
+            if (l >= 0) {
+                info.cursorPos = Vector2(lineX[static_cast<std::size_t>(l)] + d.charX[next], lineTop[static_cast<std::size_t>(l)]);
+                info.charWidth = d.advance[next];
+                cursor = Vector2(info.cursorPos.x + info.charWidth, info.cursorPos.y);
+            }
+            ++next;
+        }
+        characters_[static_cast<std::size_t>(s)] = info;
+    }
+    for (std::size_t l = 0; l < kept; ++l) {
+        const Line& line = d.lines[l];
+        UILineInfo info;
+        info.startCharIdx = static_cast<std::size_t>(line.begin) < d.content.size() ? d.content[static_cast<std::size_t>(line.begin)].source
+                                                                                    : sourceLength;
+        info.height = static_cast<int>(std::lround(line.height));
+        info.topY = lineTop[l];
+        info.leading = line.height * (settings.lineSpacing - 1.0f);
+        lines_.push_back(info);
+    }
+    texture_ = &d.font->MainTexture();
+    return true;
+}
+
+float TextGenerator::GetPreferredWidth(std::string_view text, const TextGenerationSettings& settings) {
+    Impl& d = *impl_;
+    int sourceLength = 0;
+    if (!d.Prepare(text, settings, sourceLength)) return 0.0f;
+    TextGenerationSettings unwrapped = settings;
+    unwrapped.horizontalOverflow = HorizontalWrapMode::Overflow;
+    d.Shape(settings.fontSize);
+    d.BreakLines(unwrapped);
+    float width = 0.0f;
+    for (const Line& line : d.lines) width = std::max(width, line.width);
+    return width;
+}
+
+float TextGenerator::GetPreferredHeight(std::string_view text, const TextGenerationSettings& settings) {
+    Impl& d = *impl_;
+    int sourceLength = 0;
+    if (!d.Prepare(text, settings, sourceLength)) return 0.0f;
+    d.Shape(settings.fontSize);
+    d.BreakLines(settings);
+    return d.BlockHeight(d.lines.size(), settings.lineSpacing);
+}
+
+}  // namespace engine

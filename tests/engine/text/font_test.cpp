@@ -1,0 +1,113 @@
+#include "tests/engine/text/TextFixtures.hpp"
+
+#include "engine/text/Font.hpp"
+#include "engine/text/GlyphAtlas.hpp"
+#include "engine/text/TextGenerator.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using hub::test::ReadBytes;
+
+std::vector<std::byte> Damaged(std::vector<std::byte> bytes, std::size_t keep, std::size_t scrambleFrom, std::size_t scrambleCount) {
+    bytes.resize(std::min(keep, bytes.size()));
+    std::mt19937 random(7);
+    for (std::size_t i = scrambleFrom; i < scrambleFrom + scrambleCount && i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::byte>(random());
+    }
+    return bytes;
+}
+
+TEST(Font, RefusesBytesThatAreNoUsableFontWithAnError) {
+    const auto good = ReadBytes(hub::test::kDejaVuPath);
+    ASSERT_GT(good.size(), 1000u);
+    const std::vector<std::pair<const char*, std::vector<std::byte>>> cases{
+        {"empty", {}},
+        {"text", {std::byte{'h'}, std::byte{'i'}}},
+        {"header only", Damaged(good, 12, 0, 0)},
+        {"scrambled table directory", Damaged(good, good.size(), 12, 200)},
+    };
+    for (const auto& [label, bytes] : cases) {
+        std::string error;
+        EXPECT_EQ(engine::Font::FromBytes("bad", bytes, error), nullptr) << label;
+        EXPECT_FALSE(error.empty()) << label;
+    }
+}
+
+TEST(Font, ADamagedOutlineStillLaysOutWithoutCrashing) {
+    // Glyph data cut off half way: the face opens, the glyphs it cannot load draw nothing.
+    const auto good = ReadBytes(hub::test::kDejaVuPath);
+    std::string error;
+    auto font = engine::Font::FromBytes("cut", Damaged(good, good.size(), good.size() / 2, good.size() / 2), error);
+    if (!font) GTEST_SKIP() << "refused outright: " << error;
+    engine::TextGenerator generator;
+    auto settings = hub::test::Box(300.0f, 100.0f);
+    settings.font = font.get();
+    EXPECT_TRUE(generator.Populate("Quick zebra 你好", settings));
+    EXPECT_LE(generator.CharacterCountVisible(), 14);
+}
+
+TEST(Font, ReportsCharacterInfoForRequestedCharacters) {
+    std::string error;
+    auto font = engine::Font::FromBytes("dejavu", ReadBytes(hub::test::kDejaVuPath), error);
+    ASSERT_NE(font, nullptr) << error;
+    engine::CharacterInfo info;
+    EXPECT_FALSE(font->GetCharacterInfo(U'W', info, 32));
+    font->RequestCharactersInTexture("Wi", 32);
+    ASSERT_TRUE(font->GetCharacterInfo(U'W', info, 32));
+    engine::CharacterInfo narrow;
+    ASSERT_TRUE(font->GetCharacterInfo(U'i', narrow, 32));
+    EXPECT_GT(info.advance, narrow.advance);
+    EXPECT_GT(info.glyphHeight(), 20);
+    EXPECT_LT(info.glyphHeight(), 32);
+    EXPECT_GT(info.uvTopRight.x, info.uvBottomLeft.x);
+    engine::CharacterInfo bold;
+    EXPECT_FALSE(font->GetCharacterInfo(U'W', bold, 32, engine::FontStyle::Bold));
+    font->RequestCharactersInTexture("W", 32, engine::FontStyle::Bold);
+    ASSERT_TRUE(font->GetCharacterInfo(U'W', bold, 32, engine::FontStyle::Bold));
+    EXPECT_GT(bold.advance, info.advance);
+    const auto metrics = font->Metrics(32);
+    EXPECT_GT(metrics.ascent, 20.0f);
+    EXPECT_GE(metrics.lineHeight, metrics.ascent + metrics.descent);
+}
+
+TEST(GlyphAtlas, GrowsAndRepacksKeepingEveryGlyphAndItsTexture) {
+    engine::GlyphAtlas atlas("atlas", 16, 64);
+    engine::Texture* texture = &atlas.GetTexture();
+    std::vector<int> slots;
+    // Each bitmap is one grey level so that its pixels can be found again after a repack, with a
+    // brighter top row (bitmaps come top row first; the texture's rows count from the bottom).
+    for (int i = 0; i < 20; ++i) {
+        const int side = 5 + i % 4;
+        std::vector<std::uint8_t> coverage(static_cast<std::size_t>(side * side), static_cast<std::uint8_t>(10 + i));
+        std::fill_n(coverage.begin(), side, std::uint8_t{200});
+        slots.push_back(atlas.Add(side, side, coverage));
+        ASSERT_GE(slots.back(), 0) << i;
+    }
+    atlas.Flush();
+    EXPECT_GT(atlas.Generation(), 0u);
+    EXPECT_EQ(&atlas.GetTexture(), texture);
+    EXPECT_EQ(texture->Width(), atlas.Width());
+    EXPECT_GT(atlas.Width(), 16);
+    for (int i = 0; i < 20; ++i) {
+        const auto uv = atlas.Uv(slots[static_cast<std::size_t>(i)]);
+        const int x = static_cast<int>(uv.min.x * static_cast<float>(atlas.Width()));
+        const int y = static_cast<int>(uv.min.y * static_cast<float>(atlas.Height()));
+        const int top = static_cast<int>(uv.max.y * static_cast<float>(atlas.Height())) - 1;
+        EXPECT_EQ(texture->GetPixel(x, y).a, 10 + i) << i;
+        EXPECT_EQ(texture->GetPixel(x, top).a, 200) << i;
+        EXPECT_EQ(texture->GetPixel(x - 1, y).a, 0) << i;  // the padding
+    }
+    // Past the largest size a glyph is refused, not drawn over others.
+    std::vector<std::uint8_t> big(70 * 70, 1);
+    EXPECT_EQ(atlas.Add(70, 70, big), -1);
+}
+
+}  // namespace
