@@ -81,7 +81,7 @@ TEST_F(BannerAdjustTest, TheBannerSqueezesTheViewAndTheStripCoversWhatItLeaves) 
     }
 }
 
-TEST_F(BannerAdjustTest, TheViewEasesBackWhenTheBannerGoesAndDisableHandsTheOwnProjectionBack) {
+TEST_F(BannerAdjustTest, TheViewEasesBackWhenTheBannerGoesAndDisableGivesTheOwnProjection) {
     engine::Screen::SetSize(600, 1000);
     Use(R"({"banner": {"width": 320, "height": 100}})");
     auto& adjust = CameraWithAdjust();

@@ -151,7 +151,7 @@ TEST_F(MoreGamesTest, TwoIconsFadeOutOnUnscaledTimeAndInOnScaledTimeAndAlternate
     EXPECT_EQ(button.ShowingIconIndex(), changes.back());
 }
 
-TEST_F(MoreGamesTest, IconsAreReadFromFileAddressesOnceEachAndAFailedReadKeepsThePreviousIcon) {
+TEST_F(MoreGamesTest, IconsComeFromFileAddressesOnceEachAndAFailedReadKeepsThePreviousIcon) {
     const std::string good = Png("good.png", 6, 2);
     const std::string bad = (temp / "bad.png").string();
     std::ofstream(bad) << "not a picture";
