@@ -108,8 +108,10 @@ void CameraBannerAdjust::ApplyMatrix() {
     projection(1, 3) += m_OffsetY;
     camera->SetProjectionMatrix(projection);
     engine::RectTransform& strip = EnsureStrip();
-    strip.SetSizeWithCurrentAnchors(0, static_cast<float>(engine::Screen::Width()));
-    strip.SetSizeWithCurrentAnchors(1, m_OffsetY * static_cast<float>(engine::Screen::Height()));
+    // Stretched across, the rectangle is wider than the screen by its size's x: it overhangs
+    // both edges, so it covers the bottom whatever the offsets made at its creation left.
+    strip.SetSizeDelta(engine::Vector2(static_cast<float>(engine::Screen::Width()),
+                                       m_OffsetY * static_cast<float>(engine::Screen::Height())));
 }
 
 engine::RectTransform& CameraBannerAdjust::EnsureStrip() {

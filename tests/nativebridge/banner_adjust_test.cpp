@@ -73,7 +73,7 @@ TEST_F(BannerAdjustTest, TheBannerSqueezesTheViewAndTheStripCoversWhatItLeaves) 
         EXPECT_FLOAT_EQ(p(1, 3), own(1, 3) + (1.0f - c.target));
         EXPECT_FLOAT_EQ(p(0, 0), own(0, 0));
         EXPECT_NEAR(StripHeight(), (1.0f - c.target) * static_cast<float>(c.height), 1e-3);
-        EXPECT_FLOAT_EQ(CameraBannerAdjust::Bottom()->GetRect().width, static_cast<float>(c.width));
+        EXPECT_FLOAT_EQ(CameraBannerAdjust::Bottom()->SizeDelta().x, static_cast<float>(c.width));
         BannerShown(false);
         engine::Destroy(adjust.GetSceneObject());
         engine::Destroy(CameraBannerAdjust::Bottom()->GetTransform().Parent()->GetSceneObject());

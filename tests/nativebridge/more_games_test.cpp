@@ -8,6 +8,8 @@
 #include "engine/core/Time.hpp"
 #include "engine/math/Color32.hpp"
 #include "engine/net/RequestEngine.hpp"
+#include "engine/packs/BuiltinResources.hpp"
+#include "engine/packs/TextAsset.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/Sprite.hpp"
 #include "engine/render/Texture.hpp"
@@ -47,12 +49,13 @@ protected:
         requests.reset();
     }
 
-    // A PNG of one colour in the temporary folder.
-    std::string Png(const std::string& name, int width, int height) {
+    // A PNG of one colour in the temporary folder (`name` may have folders in front).
+    std::string Png(const std::string& name, int width, int height, const std::filesystem::path& folder = {}) {
         const engine::Texture image(name, width, height,
                                     std::vector<engine::Color32>(static_cast<std::size_t>(width * height), {200, 40, 40, 255}));
         const auto bytes = image.EncodeToPNG();
-        const auto path = (temp / name).string();
+        const auto path = ((folder.empty() ? temp.Path() : folder) / name).string();
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
@@ -283,6 +286,47 @@ TEST_F(MoreGamesTest, DisablingStopsTheCycleAndEnablingShowsAgainFromTheStart) {
     EXPECT_EQ(IconChanges().size(), 2u);
     EXPECT_TRUE(log.Contains("===MoreGameButton: OnDisable==="));
     EXPECT_TRUE(log.Contains("===MoreGameButton: OnEnable==="));
+}
+
+TEST_F(MoreGamesTest, InTheEditorTheLocalConfigurationCyclesThroughPackagedIcons) {
+    engine::Application::SetPlatform(engine::Platform::Editor);
+    const auto resources = engine::BuiltinResources::Root();
+    Png("moregame/btn.png", 8, 8, resources);
+    Png("moregame/a.png", 4, 4, resources);
+    Png("moregame/b.png", 2, 6, resources);
+    const std::string text = R"({"btn_img": "moregame/btn",
+        "apps": [{"url": "u1", "icon": "moregame/a"}, {"url": "u2", "icon": "moregame/missing"}, {"url": "u3", "icon": "moregame/b"}]})";
+    auto& config = engine::AssetStore::Create<engine::TextAsset>(
+        "config", std::vector<std::byte>(reinterpret_cast<const std::byte*>(text.data()),
+                                         reinterpret_cast<const std::byte*>(text.data() + text.size())));
+    auto& button = MakeButton();
+    button.configFile = &config;
+    Frames(1, kDt);
+    ASSERT_NE(button.FrontImage()->GetSprite(), nullptr);
+    EXPECT_EQ(button.FrontImage()->GetSprite()->Pivot(), engine::Vector2(0.285f, 0.285f));
+    // Each app has its 5 s turn; the missing icon leaves the one before on show. Icon sizes
+    // tell the pictures apart.
+    struct Turn {
+        double at;
+        float width;
+        int clickIndex;
+    };
+    const Turn turns[] = {{1.0, 4.0f, 0}, {6.5, 4.0f, 1}, {12.0, 2.0f, 2}, {17.5, 4.0f, 0}};
+    double now = 0.0;
+    for (const auto& turn : turns) {
+        RunFor(turn.at - now);
+        now = turn.at;
+        const engine::Sprite* icon = button.IconImage()->GetSprite();
+        ASSERT_NE(icon, nullptr) << turn.at;
+        EXPECT_EQ(icon->GetRect().width, turn.width) << turn.at;
+        EXPECT_EQ(icon->Pivot(), engine::Vector2(1.0f, 1.0f));
+        button.OnIconClicked();
+        EXPECT_TRUE(log.Contains(">>>>>>>>>>>>>>Clicked More Game Button, index:" + std::to_string(turn.clickIndex))) << turn.at;
+    }
+    EXPECT_TRUE(Journal().Calls().empty());
+    engine::Destroy(button.GetTransform().Parent()->GetSceneObject());
+    Frames(1, kDt);
+    engine::AssetStore::Destroy(config.GetInstanceId());
 }
 
 }  // namespace
