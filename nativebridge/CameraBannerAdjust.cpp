@@ -106,7 +106,9 @@ void CameraBannerAdjust::ApplyMatrix() {
     m_OffsetY = 1.0f - m_CurrHeightScale;
     projection(1, 1) *= m_CurrHeightScale;
     projection(1, 3) += m_OffsetY;
-    camera->SetProjectionMatrix(projection);
+    // At full height the squeeze is the identity: the camera goes back to computing its own
+    // projection, which (unlike a fixed one) follows later changes of its aspect or size.
+    if (m_CurrHeightScale != 1.0f) camera->SetProjectionMatrix(projection);
     engine::RectTransform& strip = EnsureStrip();
     // Stretched across, the rectangle is wider than the screen by its size's x: it overhangs
     // both edges, so it covers the bottom whatever the offsets made at its creation left.

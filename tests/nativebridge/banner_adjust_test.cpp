@@ -101,6 +101,7 @@ TEST_F(BannerAdjustTest, TheViewEasesBackWhenTheBannerGoesAndDisableGivesTheOwnP
     Frames(60, 0.1);
     EXPECT_EQ(adjust.CurrentHeightScale(), 1.0f);
     EXPECT_EQ(StripHeight(), 0.0f);
+    EXPECT_FALSE(camera.HasCustomProjection());
 
     BannerShown(true);
     Frames(1, 0.5);

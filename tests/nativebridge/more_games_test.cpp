@@ -154,7 +154,7 @@ TEST_F(MoreGamesTest, TwoIconsFadeOutOnUnscaledTimeAndInOnScaledTimeAndAlternate
     EXPECT_EQ(button.ShowingIconIndex(), changes.back());
 }
 
-TEST_F(MoreGamesTest, IconsComeFromFileAddressesOnceEachAndAFailedReadKeepsThePreviousIcon) {
+TEST_F(MoreGamesTest, IconsComeFromFileAddressesOnceEachAndAFailedReadKeepsTheLastIcon) {
     const std::string good = Png("good.png", 6, 2);
     const std::string bad = (temp / "bad.png").string();
     std::ofstream(bad) << "not a picture";
@@ -327,6 +327,22 @@ TEST_F(MoreGamesTest, InTheEditorTheLocalConfigurationCyclesThroughPackagedIcons
     engine::Destroy(button.GetTransform().Parent()->GetSceneObject());
     Frames(1, kDt);
     engine::AssetStore::Destroy(config.GetInstanceId());
+}
+
+TEST_F(MoreGamesTest, ThePackagedButtonIsPlacedAtTheOriginAtItsOwnScale) {
+    EXPECT_EQ(MoreGameButton::ShowMoreGameBtn(), nullptr);
+    std::filesystem::create_directories(engine::BuiltinResources::Root());
+    std::ofstream(engine::BuiltinResources::Root() / "[MoreGameButton].template.json")
+        << R"({"format": "kbnd-template", "version": 1, "root": {"name": "Promo", "position": [3, 4, 5], "scale": [2, 2, 2],
+               "components": [{"type": "MoreGameButton"}], "children": [{"name": "BgImage"}]}})";
+    engine::SceneObject* shown = MoreGameButton::ShowMoreGameBtn();
+    ASSERT_NE(shown, nullptr) << ::testing::PrintToString(log.Texts());
+    EXPECT_EQ(shown->Name(), "[MoreGameButton]");
+    EXPECT_EQ(shown->GetTransform().LocalPosition(), engine::Vector3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(shown->GetTransform().LocalScale(), engine::Vector3(1.0f, 1.0f, 1.0f));
+    EXPECT_NE(shown->GetComponent<MoreGameButton>(), nullptr);
+    Frames(1, kDt);
+    EXPECT_TRUE(log.Contains(">>>>>>Start"));
 }
 
 }  // namespace
