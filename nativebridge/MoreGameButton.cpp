@@ -177,8 +177,11 @@ void MoreGameButton::OnDisabled() {
 void MoreGameButton::OnDestroyed() {
     StopAllRoutines();
     m_AppClass.reset();
-    for (auto id = made_.rbegin(); id != made_.rend(); ++id) engine::AssetStore::Destroy(*id);
+    for (const auto* owned : {&made_, &buttonPicture_}) {
+        for (auto id = owned->rbegin(); id != owned->rend(); ++id) engine::AssetStore::Destroy(*id);
+    }
     made_.clear();
+    buttonPicture_.clear();
 }
 
 void MoreGameButton::OnMoreGameDownloadImagesFinished(std::string) {
@@ -252,11 +255,19 @@ void MoreGameButton::PutButtonSprite(engine::Sprite& sprite) {
     }
 }
 
+void MoreGameButton::AdoptButtonPicture(std::size_t firstMade) {
+    for (const engine::InstanceId id : buttonPicture_) engine::AssetStore::Destroy(id);
+    buttonPicture_.assign(made_.begin() + static_cast<std::ptrdiff_t>(firstMade), made_.end());
+    made_.resize(firstMade);
+}
+
 void MoreGameButton::UpdateButtonImage() {
     const std::string path = Native().getButtonImagePath();
+    const std::size_t mark = made_.size();
     engine::Sprite* sprite = FileExists(path) ? ButtonSpriteFromFile(path) : ButtonSpriteFromResource(path);
     if (!sprite) return;
     PutButtonSprite(*sprite);
+    AdoptButtonPicture(mark);
     if (engine::Image* bg = m_bgImage.Get()) bg->SetColor(kOpaque);
 }
 
@@ -368,7 +379,9 @@ void MoreGameButton::LoadFromLocal() {
     if (!m_AppClass->btn_img.empty()) {
         if (auto* texture = engine::BuiltinResources::Load<engine::Texture>(m_AppClass->btn_img)) {
             Say(">>>>>>LoadFromLocal----3");
+            const std::size_t mark = made_.size();
             PutButtonSprite(MakeSprite(*texture, kButtonPivot));
+            AdoptButtonPicture(mark);
         }
     }
     StopCycle(localIconCycle_);

@@ -6,6 +6,7 @@
 #include "engine/core/Routine.hpp"
 #include "nativebridge/AppClass.hpp"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,6 +89,8 @@ private:
     engine::Sprite* ButtonSpriteFromFile(const std::string& path);
     engine::Sprite* ButtonSpriteFromResource(const std::string& path);
     void PutButtonSprite(engine::Sprite& sprite);
+    // The assets made since `firstMade` are the new button picture; the previous one goes.
+    void AdoptButtonPicture(std::size_t firstMade);
     void LoadFromLocal();
     void StopCycle(engine::RoutineHandle& handle);
 
@@ -113,6 +116,7 @@ private:
     std::optional<AppClass> m_AppClass;
     std::vector<IconSprite> resourceSprites_;
     std::vector<engine::InstanceId> made_;
+    std::vector<engine::InstanceId> buttonPicture_;
 };
 
 }  // namespace hub

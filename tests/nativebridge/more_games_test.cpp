@@ -256,13 +256,21 @@ TEST_F(MoreGamesTest, AClickOpensTheStorePageOfTheIconOnShowUnlessAnIndexHandler
 }
 
 TEST_F(MoreGamesTest, TheMoreGamesPageReportsItsComingAndGoingThroughTheButton) {
-    UseIcons({});
+    UseIcons({}, R"({"button_image": "/no/such/picture.png"})");
     auto& button = MakeButton();
     std::vector<std::string> heard;
     button.OnMoreGameAppear.Subscribe([&] { heard.push_back("appear"); });
     button.OnMoreGameDisappear.Subscribe([&] { heard.push_back("disappear"); });
     Frames(1, kDt);
     EXPECT_EQ(button.GetSceneObject().Name(), "[MoreGameButton]");
+    const auto shown = Journal().Calls("sendEventByMap");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.front()["args"][0], "moregame_show");
+    EXPECT_EQ(shown.front()["args"][1]["value"], (nlohmann::json{{"show", "yes"}}));
+    // Without a button picture the front stays hidden and the background clear.
+    EXPECT_FALSE(button.FrontImage()->Enabled());
+    EXPECT_EQ(button.BackgroundImage()->GetAlpha(), 0.0f);
+    EXPECT_TRUE(log.Contains(">>>>>>LoadFromLocal----: /no/such/picture.png"));
     hub::PluginManager::Instance()->moreGame().show(hub::MGAT_BOUNCE);
     RunFor(3.0);
     EXPECT_EQ(heard, (std::vector<std::string>{"appear", "disappear"}));
@@ -281,9 +289,13 @@ TEST_F(MoreGamesTest, DisablingStopsTheCycleAndEnablingShowsAgainFromTheStart) {
     EXPECT_EQ(button.ShowingIconIndex(), -1);
     RunFor(12.0);
     EXPECT_EQ(IconChanges().size(), 1u);
+    const engine::InstanceId picture = button.FrontImage()->GetSprite()->GetInstanceId();
     button.GetSceneObject().SetActive(true);
     Frames(1, kDt);
     EXPECT_EQ(IconChanges().size(), 2u);
+    // The show decoded the button picture again; the one before is freed, not piled up.
+    EXPECT_NE(button.FrontImage()->GetSprite()->GetInstanceId(), picture);
+    EXPECT_FALSE(engine::AssetStore::Contains(picture));
     EXPECT_TRUE(log.Contains("===MoreGameButton: OnDisable==="));
     EXPECT_TRUE(log.Contains("===MoreGameButton: OnEnable==="));
 }
