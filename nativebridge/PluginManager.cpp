@@ -169,6 +169,11 @@ ShareControllerScript& PluginManager::sharePlugin() {
     return *share_;
 }
 
+MoreGameManagerScript& PluginManager::moreGame() {
+    if (!moreGame_) moreGame_ = std::make_unique<MoreGameManagerScript>();
+    return *moreGame_;
+}
+
 AnalyticsSDKScript& PluginManager::analyticsPlugin() {
     if (!analytics_) analytics_ = std::make_unique<AnalyticsSDKScript>();
     return *analytics_;

@@ -6,6 +6,7 @@
 #include "nativebridge/AdsManagerScript.hpp"
 #include "nativebridge/AnalyticsSDKScript.hpp"
 #include "nativebridge/InternalSDKManagerScript.hpp"
+#include "nativebridge/MoreGameManagerScript.hpp"
 #include "nativebridge/NewsBlastScript.hpp"
 #include "nativebridge/RateToolScript.hpp"
 #include "nativebridge/RuntimePermissionScript.hpp"
@@ -82,6 +83,8 @@ public:
     // Facades, created on first use.
     InternalSDKManagerScript& internalSDk();
     AdsManagerScript& adsPlugin();
+    // Registers nothing: each more-games button registers itself.
+    MoreGameManagerScript& moreGame();
     NewsBlastScript& newsBlast();
     RateToolScript& rateTool();
     ShareControllerScript& sharePlugin();
@@ -177,6 +180,7 @@ private:
     std::map<AdType, bool> m_adsShowedKV;
     std::unique_ptr<InternalSDKManagerScript> internal_;
     std::unique_ptr<AdsManagerScript> ads_;
+    std::unique_ptr<MoreGameManagerScript> moreGame_;
     std::unique_ptr<NewsBlastScript> newsBlast_;
     std::unique_ptr<RateToolScript> rateTool_;
     std::unique_ptr<ShareControllerScript> share_;

@@ -3,6 +3,7 @@
 #include "nativebridge/AnalyticsSDKScript.hpp"
 #include "nativebridge/IOSNative.hpp"
 #include "nativebridge/InternalSDKManagerScript.hpp"
+#include "nativebridge/MoreGameManagerScript.hpp"
 #include "nativebridge/NewsBlastScript.hpp"
 #include "nativebridge/RateToolScript.hpp"
 #include "nativebridge/RuntimePermissionScript.hpp"
@@ -80,6 +81,12 @@ void CallEverything() {
     share.ShareToEmail("s", "m", "/p.png");
     hub::RuntimePermissionScript::getInstance().setGameObjectName("[PluginManager]");
     hub::RuntimePermissionScript::getInstance().requestRuntimePermissions(100, hub::PERMISSION::kCamera);
+    hub::MoreGameManagerScript more;
+    more.setGameObjectNameForMGM("[MoreGameButton]");
+    more.refresh();
+    more.show(hub::MGAT_EXPAND);
+    more.clickedMoreGameButton(1);
+    more.moreGameIconChanged(1);
     hub::Util::SendCanShowInterstitialAd(true);
     hub::Util::HasVibrator();
     hub::Util::Vibrate(20);
@@ -93,6 +100,7 @@ TEST_F(FacadePlatformTest, OffADevicePlatformEveryFacadeReturnsItsDefaultLooking
         CallEverything();
 
         InternalSDKManagerScript internal;
+        hub::MoreGameManagerScript more;
         const std::uint8_t png[] = {1};
         EXPECT_TRUE(internal.isTestMode());
         EXPECT_EQ(internal.getAppStoreName(), "AppStore");
@@ -108,9 +116,12 @@ TEST_F(FacadePlatformTest, OffADevicePlatformEveryFacadeReturnsItsDefaultLooking
         for (const std::string& text : {internal.getSDCardPath(), internal.getAppIconPath(), internal.getAppName(),
                                         internal.getUserData(), internal.getUserID(), internal.getPrivacyUrl(),
                                         internal.getTermOfUseUrl(), internal.getContactUsUrl(), internal.getMainAppUrls(),
-                                        internal.getCommonValue(), internal.getCommonValueByIndex(0), internal.getCountryCode()}) {
+                                        internal.getCommonValue(), internal.getCommonValueByIndex(0), internal.getCountryCode(),
+                                        more.getButtonImagePath(), more.getDefaultAppIconPath(), more.getFirstAppIconPath(),
+                                        more.getSmallButtonImagePath()}) {
             EXPECT_EQ(text, "");
         }
+        EXPECT_EQ(more.getIconsPath(), std::nullopt);
         EXPECT_EQ(internal.listAssetFiles("x") + internal.getFreeSpaceSize() + internal.getAppStoreCode(), 0);
         EXPECT_EQ(internal.densityScale(), 0.0f);
         EXPECT_TRUE(hub::AnalyticsSDKScript().GetDebugMode());
@@ -211,6 +222,16 @@ TEST_F(FacadePlatformTest, EachOperationCallsItsNativeMethod) {
         {[&] { hub::AnalyticsSDKScript().SendSubAppName("s"); }, "setSubAppName"},
         {[&] { hub::AnalyticsSDKScript().SetUserProperty("k", "v"); }, "setUserProperties"},
         {[&] { hub::AnalyticsSDKScript().GetDebugMode(); }, "getDebugMode"},
+        {[&] { hub::MoreGameManagerScript().setGameObjectNameForMGM("n"); }, "setGameObjName"},
+        {[&] { hub::MoreGameManagerScript().getIconsPath(); }, "getIconsPathForVxea3D"},
+        {[&] { hub::MoreGameManagerScript().getButtonImagePath(); }, "getButtonImagePath"},
+        {[&] { hub::MoreGameManagerScript().getDefaultAppIconPath(); }, "getDefaultAppIconPath"},
+        {[&] { hub::MoreGameManagerScript().getFirstAppIconPath(); }, "getFirstAppIconPath"},
+        {[&] { hub::MoreGameManagerScript().getSmallButtonImagePath(); }, "getSmallButtonImagePath"},
+        {[&] { hub::MoreGameManagerScript().refresh(); }, "init"},
+        {[&] { hub::MoreGameManagerScript().show(hub::MGAT_NORMAL); }, "show"},
+        {[&] { hub::MoreGameManagerScript().clickedMoreGameButton(2); }, "clickedMoreGameButton"},
+        {[&] { hub::MoreGameManagerScript().moreGameIconChanged(2); }, "moreGameIconChanged"},
     };
     for (const auto& [call, method] : cases) {
         SCOPED_TRACE(method);

@@ -366,6 +366,7 @@ void ReadSections(const json& root, const std::filesystem::path& baseDir, Device
         ObjectReader r(*more, "more_games", problems);
         r.TextList("icons", p.moreGameIcons);
         for (auto& icon : p.moreGameIcons) icon = Resolve(baseDir, icon).string();
+        r.TextList("store_pages", p.moreGameStorePages);
         for (auto [key, target] : {std::pair{"button_image", &p.buttonImage}, std::pair{"default_app_icon", &p.defaultAppIcon},
                                    std::pair{"first_app_icon", &p.firstAppIcon},
                                    std::pair{"small_button_image", &p.smallButtonImage}}) {

@@ -121,6 +121,7 @@ struct DeviceProfile {
     Delay microphoneInterval = Delay::Frames(10);
 
     std::vector<std::string> moreGameIcons;  // absolute, or relative to the profile's folder
+    std::vector<std::string> moreGameStorePages;  // the store page of each promoted app, by icon index
     std::string buttonImage;
     std::string defaultAppIcon;
     std::string firstAppIcon;

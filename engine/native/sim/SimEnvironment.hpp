@@ -35,11 +35,12 @@ public:
     std::size_t WaitingForNetwork() const { return waiting_.size(); }
 
     void ApplyReachability() const;
+    // Something the device did on its own (or for the user), as a "device" journal entry.
+    void Record(std::string_view event, nlohmann::json fields) const;
 
 private:
     void Pause(Delay away);
     void Resume();
-    void Record(std::string_view event, nlohmann::json fields) const;
 
     Runtime& runtime_;
     const DeviceProfile& profile_;

@@ -1,11 +1,23 @@
 #include "engine/native/sim/SimMoreGames.hpp"
 
 #include "engine/native/sim/DeviceProfile.hpp"
+#include "engine/native/sim/SimEnvironment.hpp"
+
+#include <nlohmann/json.hpp>
 
 namespace engine::native::sim {
 
 void SimMoreGames::ImagesDownloaded() {
     Send(context_.profile.iconsDownloadDelay, "OnMoreGameDownloadImagesFinished", "");
+}
+
+void SimMoreGames::OpenStorePage(const DeviceProfile& profile, int index) {
+    const auto& pages = profile.moreGameStorePages;
+    if (index < 0 || static_cast<std::size_t>(index) >= pages.size()) return;
+    nlohmann::json fields;
+    fields["index"] = index;
+    fields["url"] = pages[static_cast<std::size_t>(index)];
+    context_.environment.Record("store", std::move(fields));
 }
 
 void SimMoreGames::DefineMethods() {
@@ -37,8 +49,10 @@ void SimMoreGames::DefineMethods() {
         Send(Delay::Seconds(p.moreGamesPageSeconds), "OnMoreGameDidDisappear", "");
         return Result::None();
     });
-    Method("clickedMoreGameButton", "(I)V", [this](auto args) {
-        clicks_.push_back(args[0].IntValue());
+    Method("clickedMoreGameButton", "(I)V", [this, &p](auto args) {
+        const int index = args[0].IntValue();
+        clicks_.push_back(index);
+        OpenStorePage(p, index);
         return Result::None();
     });
     Method("moreGameIconChanged", "(I)V", [this](auto args) {
