@@ -25,8 +25,10 @@ namespace {
 
 constexpr int kBodies = 1000;
 constexpr int kSteps = 600;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 constexpr double kStep = 0.02;
+constexpr float kFriction = 0.6f;     // a collider's default material
+constexpr float kAngularDrag = 0.05f; // a rigid body's default
 
 btVector3 Start(int i) { return {static_cast<float>(i % 10) * 1.5f, 1.0f + static_cast<float>(i / 100) * 1.5f, static_cast<float>((i / 10) % 10) * 1.5f}; }
 
@@ -35,8 +37,10 @@ public:
     BareWorld() {
         compound_.addChildShape(btTransform::getIdentity(), &box_);
         floorCompound_.addChildShape(btTransform::getIdentity(), &floorBox_);
+        // The same world as ours: the engine's default friction and angular drag.
         btRigidBody::btRigidBodyConstructionInfo floorInfo(0, nullptr, &floorCompound_);
         floorInfo.m_startWorldTransform.setOrigin(btVector3(7, -0.5f, 7));
+        floorInfo.m_friction = kFriction;
         bodies_.push_back(std::make_unique<btRigidBody>(floorInfo));
         world_.addRigidBody(bodies_.back().get());
         btVector3 inertia;
@@ -44,6 +48,8 @@ public:
         for (int i = 0; i < kBodies; ++i) {
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &compound_, inertia);
             info.m_startWorldTransform.setOrigin(Start(i));
+            info.m_friction = kFriction;
+            info.m_angularDamping = kAngularDrag;
             bodies_.push_back(std::make_unique<btRigidBody>(info));
             world_.addRigidBody(bodies_.back().get());
         }

@@ -126,27 +126,36 @@ int SceneObject::SendMessage(std::string_view method, SendMessageOptions options
 int SceneObject::SendMessage(std::string_view method, const Value& argument, SendMessageOptions options) {
     int receivers = 0;
     if (ActiveInHierarchy()) {
-        // Ids, not pointers: a receiver may destroy components of this object. Most objects
-        // have a handful of components, so the ids usually fit on the stack.
+        // A receiver may destroy components of this object: once one has run, the rest are
+        // found again by id. Most objects have a handful of components, so the list usually
+        // fits on the stack.
+        struct Entry {
+            Component* component;
+            InstanceId id;
+        };
         constexpr std::size_t kInline = 8;
-        std::array<InstanceId, kInline> inlineIds{};
-        std::vector<InstanceId> manyIds;
-        std::span<const InstanceId> ids;
+        std::array<Entry, kInline> inlineEntries{};
+        std::vector<Entry> manyEntries;
+        std::span<const Entry> entries;
         if (components_.size() <= kInline) {
-            for (std::size_t i = 0; i < components_.size(); ++i) inlineIds[i] = components_[i]->GetInstanceId();
-            ids = std::span<const InstanceId>(inlineIds.data(), components_.size());
+            for (std::size_t i = 0; i < components_.size(); ++i) {
+                inlineEntries[i] = {components_[i].get(), components_[i]->GetInstanceId()};
+            }
+            entries = std::span<const Entry>(inlineEntries.data(), components_.size());
         } else {
-            for (const auto& component : components_) manyIds.push_back(component->GetInstanceId());
-            ids = manyIds;
+            for (const auto& component : components_) manyEntries.push_back({component.get(), component->GetInstanceId()});
+            entries = manyEntries;
         }
-        for (auto id : ids) {
-            auto* component = dynamic_cast<Component*>(ObjectRegistry::Find(id));
+        bool anyRan = false;
+        for (const Entry& entry : entries) {
+            auto* component = anyRan ? dynamic_cast<Component*>(ObjectRegistry::Find(entry.id)) : entry.component;
             const TypeInfo* info = component ? component->GetTypeInfo() : nullptr;
             if (!info) continue;
             const MethodInfo* target = argument.IsNil() ? info->FindMethod(method, 0) : info->FindMethod(method, 1);
             if (!target) target = info->FindMethod(method, 0);
             if (!target) continue;
             ++receivers;
+            anyRan = true;
             std::array<Value, 1> args{argument};
             std::span<const Value> passed(args.data(), target->argumentCount);
             // The description is built only for a failure: messages are sent by the thousand.

@@ -72,7 +72,9 @@ void ContactEvents::Deliver() {
 bool ContactEvents::Receives(const SceneObject& object, std::uint8_t message) {
     for (const auto& component : object.Components()) {
         const std::type_info& type = typeid(*component);
-        auto known = std::find_if(receivers_.begin(), receivers_.end(), [&](const TypeReceivers& r) { return *r.type == type; });
+        // By address: one type has one type_info in this program, and a second entry for the
+        // same type would only cost a lookup.
+        auto known = std::find_if(receivers_.begin(), receivers_.end(), [&](const TypeReceivers& r) { return r.type == &type; });
         if (known == receivers_.end()) {
             std::uint8_t messages = 0;
             if (const TypeInfo* info = TypeRegistry::Find(std::type_index(type))) {
