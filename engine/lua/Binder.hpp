@@ -358,6 +358,29 @@ EventProxy MakeStaticEventProxy() {
 template <class T>
 std::string TypeName();
 
+// A callable's parameters and result as scripts read them: `open`, then "a1: T1, a2: T2" with
+// `letter` naming the parameters, ")", and `arrow` + the result type unless it is void.
+template <class R, class... A>
+std::string CallableText(std::string_view open, char letter, std::string_view arrow) {
+    std::string text(open);
+    int k = 0;
+    const auto add = [&](std::string type) {
+        if (k++) text += ", ";
+        text += letter;
+        text += std::to_string(k);
+        text += ": ";
+        text += type;
+    };
+    (add(TypeName<A>()), ...);
+    (void)add;
+    text += ")";
+    if constexpr (!std::is_void_v<R>) {
+        text += arrow;
+        text += TypeName<R>();
+    }
+    return text;
+}
+
 template <class T>
 struct TypeNameOf {
     static std::string Get() {
@@ -415,23 +438,7 @@ private:
     static std::string FunctionName(const std::function<R(A...)>*) {
         const ClassInfo& info = ClassOf<std::function<R(A...)>>();
         if (!info.DisplayName().empty()) return info.DisplayName();
-        std::string text = "fun(";
-        int k = 0;
-        const auto add = [&](std::string type) {
-            if (k++) text += ", ";
-            text += 'a';
-            text += std::to_string(k);
-            text += ": ";
-            text += type;
-        };
-        (add(TypeName<A>()), ...);
-    (void)add;
-        text += ")";
-        if constexpr (!std::is_void_v<R>) {
-            text += ": ";
-            text += TypeName<R>();
-        }
-        return text;
+        return CallableText<R, A...>("fun(", 'a', ": ");
     }
     template <class... E>
     static std::string TupleName(const std::tuple<E...>*) {
@@ -513,23 +520,7 @@ std::string DescribeSetter() {
 
 template <class R, class... A>
 std::string DescribeDelegate(const std::function<R(A...)>*) {
-    std::string text = "(";
-    int k = 0;
-    const auto add = [&](std::string type) {
-        if (k++) text += ", ";
-        text += 'p';
-        text += std::to_string(k);
-        text += ": ";
-        text += type;
-    };
-    (add(TypeName<A>()), ...);
-    (void)add;
-    text += ")";
-    if constexpr (!std::is_void_v<R>) {
-        text += " -> ";
-        text += TypeName<R>();
-    }
-    return text;
+    return CallableText<R, A...>("(", 'p', " -> ");
 }
 
 template <class F>
