@@ -8,6 +8,7 @@
 //   geometry_bench [merge|convert|pools|all] [rounds]
 
 #include "bench/support/Median.hpp"
+#include "bench/support/Timing.hpp"
 #include "bench/geometry/AllocationCounter.hpp"
 #include "engine/core/Log.hpp"
 #include "geometry/Net3dBoolExtend.hpp"
@@ -74,11 +75,6 @@ Soup Terrain(std::size_t triangles, bool flat) {
     return soup;
 }
 
-double Seconds(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 using hub::bench::Median;
 
@@ -93,7 +89,7 @@ void Merge(int rounds) {
             for (std::size_t s = 0; s < std::size(sizes); ++s) {
                 auto faces = ObjectFaceF::GetInstance(soups[s].vertices, soups[s].triangles);
                 const std::size_t before = geometrybench::AllocationCount();
-                const double seconds = Seconds([&] { faces->MergeNeighbors(); });
+                const double seconds = hub::bench::SecondsFor([&] { faces->MergeNeighbors(); });
                 lastAllocations[s] = geometrybench::AllocationCount() - before;
                 if (round == 0) firstAllocations[s] = lastAllocations[s];
                 const double pairs = static_cast<double>(sizes[s]) * static_cast<double>(sizes[s] - 1);
@@ -119,7 +115,7 @@ void Convert(int rounds) {
     std::vector<double> copyTimes, keepTimes, expandTimes;
     std::size_t checksum = 0;
     for (int round = 0; round < rounds; ++round) {
-        copyTimes.push_back(Seconds([&] {
+        copyTimes.push_back(hub::bench::SecondsFor([&] {
             // The same arrays there and back: into the solid's place, then into a new mesh.
             std::vector<Vector3> vertices(source.Vertices().begin(), source.Vertices().end());
             std::vector<int> triangles(source.GetTriangles(0));
@@ -129,11 +125,11 @@ void Convert(int rounds) {
             mesh->SetNormals(source.Normals());
             checksum += mesh->Vertices().size();
         }));
-        keepTimes.push_back(Seconds([&] {
+        keepTimes.push_back(hub::bench::SecondsFor([&] {
             const auto solid = Net3dBoolExtend::ToSolidLocal(source);
             checksum += Net3dBoolExtend::ToMesh(solid, false)->Vertices().size();
         }));
-        expandTimes.push_back(Seconds([&] {
+        expandTimes.push_back(hub::bench::SecondsFor([&] {
             const auto solid = Net3dBoolExtend::ToSolidLocal(source);
             checksum += Net3dBoolExtend::ToMesh(solid, true)->Vertices().size();
         }));

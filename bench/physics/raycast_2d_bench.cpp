@@ -2,6 +2,7 @@
 // rays through a Box2D world holding the same boxes, queried directly (the anchor). Rounds
 // alternate; the figure is the median of the per-round ratios (goal <= 1.2x).
 #include "bench/support/Median.hpp"
+#include "bench/support/Timing.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
 #include "engine/core/SceneObject.hpp"
@@ -61,11 +62,6 @@ struct Ray {
     engine::Vector2 from, to;
 };
 
-double Seconds(auto&& run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 using hub::bench::Median;
 
@@ -93,7 +89,7 @@ int main() {
     int ourHits = 0, bareHits = 0;
     std::vector<double> ours, anchor, ratios;
     for (int round = 0; round < kRounds; ++round) {
-        ours.push_back(Seconds([&] {
+        ours.push_back(hub::bench::SecondsFor([&] {
             ourHits = 0;
             for (const Ray& ray : rays) {
                 const engine::Vector2 delta{ray.to.x - ray.from.x, ray.to.y - ray.from.y};
@@ -101,7 +97,7 @@ int main() {
                 ourHits += world.Raycast(ray.from, delta, length) ? 1 : 0;
             }
         }));
-        anchor.push_back(Seconds([&] {
+        anchor.push_back(hub::bench::SecondsFor([&] {
             bareHits = 0;
             for (const Ray& ray : rays) bareHits += bare.Cast(ray.from, ray.to);
         }));

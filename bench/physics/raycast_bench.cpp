@@ -2,6 +2,7 @@
 // same rays through a Bullet world holding the same boxes, queried directly (the anchor).
 // Rounds alternate; the figure is the median of the per-round ratios (goal <= 1.2x).
 #include "bench/support/Median.hpp"
+#include "bench/support/Timing.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
 #include "engine/core/SceneObject.hpp"
@@ -66,11 +67,6 @@ struct Ray {
     engine::Vector3 from, to;
 };
 
-double Seconds(auto&& run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 using hub::bench::Median;
 
@@ -98,7 +94,7 @@ int main() {
     int ourHits = 0, bareHits = 0;
     std::vector<double> ours, anchor, ratios;
     for (int round = 0; round < kRounds; ++round) {
-        ours.push_back(Seconds([&] {
+        ours.push_back(hub::bench::SecondsFor([&] {
             ourHits = 0;
             for (const Ray& ray : rays) {
                 const engine::Vector3 delta = ray.to - ray.from;
@@ -106,7 +102,7 @@ int main() {
                 ourHits += world.Raycast(query) ? 1 : 0;
             }
         }));
-        anchor.push_back(Seconds([&] {
+        anchor.push_back(hub::bench::SecondsFor([&] {
             bareHits = 0;
             for (const Ray& ray : rays) bareHits += bare.Cast(ray.from, ray.to);
         }));

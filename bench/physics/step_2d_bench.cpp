@@ -4,6 +4,7 @@
 // afresh, outside the timing; rounds alternate; the figure is the median of the ratios
 // (goal <= 1.5x).
 #include "bench/support/Median.hpp"
+#include "bench/support/Timing.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
 #include "engine/core/SceneObject.hpp"
@@ -67,12 +68,6 @@ void BuildScene() {
     }
 }
 
-template <class Run>
-double Seconds(Run&& run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 using hub::bench::Median;
 
@@ -85,13 +80,13 @@ int main() {
         {
             engine::Player player;
             BuildScene();
-            ours.push_back(Seconds([&] {
+            ours.push_back(hub::bench::SecondsFor([&] {
                 for (int i = 0; i < kSteps; ++i) player.Step(kStep);
             }));
         }
         {
             auto bare = std::make_unique<BareWorld>();
-            anchor.push_back(Seconds([&] {
+            anchor.push_back(hub::bench::SecondsFor([&] {
                 for (int i = 0; i < kSteps; ++i) bare->Step();
             }));
         }

@@ -4,6 +4,7 @@
 // (the anchor). Each round builds both afresh, outside the timing; which one runs first
 // alternates; the figure is the median of the ratios (goal <= 1.5x).
 #include "bench/support/Median.hpp"
+#include "bench/support/Timing.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
 #include "engine/core/SceneObject.hpp"
@@ -100,12 +101,6 @@ void BuildScene() {
     }
 }
 
-template <class Run>
-double Seconds(Run&& run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 using hub::bench::Median;
 
@@ -118,13 +113,13 @@ int main() {
     auto runOurs = [&] {
         engine::Player player;
         BuildScene();
-        ours.push_back(Seconds([&] {
+        ours.push_back(hub::bench::SecondsFor([&] {
             for (int i = 0; i < kSteps; ++i) player.Step(kStep);
         }));
     };
     auto runBare = [&] {
         BareWorld bare;
-        anchor.push_back(Seconds([&] {
+        anchor.push_back(hub::bench::SecondsFor([&] {
             for (int i = 0; i < kSteps; ++i) bare.Step();
         }));
     };

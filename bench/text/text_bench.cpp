@@ -3,6 +3,7 @@
 // FreeType faces, in the same runs of one font (the anchor). Rounds alternate; the figure is
 // the median of the per-round ratios (goal <= 1.5x).
 #include "bench/support/Median.hpp"
+#include "bench/support/Timing.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/text/BuiltinFont.hpp"
 #include "engine/text/Font.hpp"
@@ -106,11 +107,6 @@ private:
     std::vector<Run> runs_;
 };
 
-double Seconds(auto&& run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 }  // namespace
 
@@ -139,11 +135,11 @@ int main() {
     for (int round = 0; round < kRounds; ++round) {
         double a = 0.0, o = 0.0;
         if (round % 2 == 0) {
-            a = Seconds([&] { bare.Shape(); });
-            o = Seconds([&] { generator.Populate(text, settings); });
+            a = hub::bench::SecondsFor([&] { bare.Shape(); });
+            o = hub::bench::SecondsFor([&] { generator.Populate(text, settings); });
         } else {
-            o = Seconds([&] { generator.Populate(text, settings); });
-            a = Seconds([&] { bare.Shape(); });
+            o = hub::bench::SecondsFor([&] { generator.Populate(text, settings); });
+            a = hub::bench::SecondsFor([&] { bare.Shape(); });
         }
         ours.push_back(o);
         anchor.push_back(a);

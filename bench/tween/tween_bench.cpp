@@ -4,6 +4,7 @@
 //
 //   bench_tween [Google Benchmark options]   the BM_ figures, then the ratio to the bare loop
 #include "bench/support/Median.hpp"
+#include "bench/support/Timing.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
 #include "engine/core/SceneObject.hpp"
@@ -88,12 +89,6 @@ void BM_BareInterpolation(benchmark::State& state) {
 
 using hub::bench::Median;
 
-template <class Fn>
-double SecondsFor(int frames, Fn frame) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) frame();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // Tween frames and bare frames in alternating rounds; the median of the per-round ratios.
 void ReportRatioToBareLoop() {
@@ -102,8 +97,8 @@ void ReportRatioToBareLoop() {
     TweenScene scene(kTweens);
     std::vector<double> tweens, bare, ratios;
     for (int round = 0; round < kRounds; ++round) {
-        tweens.push_back(SecondsFor(kFrames, [&] { scene.TweenFrame(); }));
-        bare.push_back(SecondsFor(kFrames, [&] { scene.BareFrame(); }));
+        tweens.push_back(hub::bench::SecondsFor(kFrames, [&] { scene.TweenFrame(); }));
+        bare.push_back(hub::bench::SecondsFor(kFrames, [&] { scene.BareFrame(); }));
         ratios.push_back(tweens.back() / bare.back());
     }
     const double perFrame = 1e9 / (kFrames * static_cast<double>(kTweens));

@@ -5,6 +5,7 @@
 //
 //   bench_ui_rebuild [Google Benchmark options]   the BM_ figures, then the ratio to the anchor
 #include "bench/support/Median.hpp"
+#include "bench/support/Timing.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
 #include "engine/core/SceneObject.hpp"
@@ -87,12 +88,6 @@ void BM_FrameWithNothingChanged(benchmark::State& state) {
 
 using hub::bench::Median;
 
-template <class Fn>
-double SecondsFor(int frames, Fn frame) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) frame();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // Changed and still frames in alternating rounds; the median of the per-round ratios.
 void ReportRatio() {
@@ -103,10 +98,10 @@ void ReportRatio() {
     std::uint64_t stillRebuilds = 0, changedRebuilds = 0;
     for (int round = 0; round < kRounds; ++round) {
         const auto before = Screen::Counters().graphicRebuilds + Screen::Counters().layoutRebuilds;
-        changed.push_back(SecondsFor(kFrames, [&] { screen.ChangedFrame(); }));
+        changed.push_back(hub::bench::SecondsFor(kFrames, [&] { screen.ChangedFrame(); }));
         screen.StillFrame();  // settles the last change
         const auto between = Screen::Counters().graphicRebuilds + Screen::Counters().layoutRebuilds;
-        still.push_back(SecondsFor(kFrames, [&] { screen.StillFrame(); }));
+        still.push_back(hub::bench::SecondsFor(kFrames, [&] { screen.StillFrame(); }));
         changedRebuilds += between - before;
         stillRebuilds += Screen::Counters().graphicRebuilds + Screen::Counters().layoutRebuilds - between;
         ratios.push_back(still.back() / changed.back());
