@@ -3,7 +3,7 @@
 #include "engine/lua/LuaState.hpp"
 #include "engine/lua/core/EngineBindings.hpp"
 #include "tests/engine/lua/BoundTypes.hpp"
-#include "tests/support/PlayerFixture.hpp"
+#include "tests/support/LuaStateFixture.hpp"
 
 #include <memory>
 #include <string>
@@ -12,19 +12,13 @@ namespace hub::test {
 
 // A player, a Lua state with the engine types and the test types registered, and helpers
 // that run Lua and read globals back.
-class LuaFixture : public PlayerFixture {
+class LuaFixture : public LuaStateFixture {
 protected:
-    LuaFixture() : lua(std::make_unique<engine::lua::LuaState>()) {
-        engine::lua::OpenEngineBindings(*lua);
-        OpenBoundTypes(*lua);
-        lua->Start();
-    }
-    void TearDown() override {
-        lua.reset();
-        PlayerFixture::TearDown();
-    }
-
-    bool Run(const std::string& code) { return lua->DoString(code, "=test"); }
+    LuaFixture()
+        : LuaStateFixture([](engine::lua::LuaState& state) {
+              engine::lua::OpenEngineBindings(state);
+              OpenBoundTypes(state);
+          }) {}
 
     template <class T>
     T Global(const std::string& name) {
@@ -35,8 +29,6 @@ protected:
 
     // The error line of the last failing Run (message and traceback).
     const std::string& LastError() const { return lua->LastError(); }
-
-    std::unique_ptr<engine::lua::LuaState> lua;
 };
 
 }  // namespace hub::test

@@ -7,7 +7,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/lua/UiBindings.hpp"
-#include "tests/support/PlayerFixture.hpp"
+#include "tests/support/LuaStateFixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +16,14 @@
 
 namespace {
 
-class UiLuaTest : public hub::test::PlayerFixture {
+class UiLuaTest : public hub::test::LuaStateFixture {
 protected:
-    UiLuaTest() : lua(std::make_unique<engine::lua::LuaState>()) {
-        engine::lua::OpenEngineBindings(*lua);
-        engine::lua::OpenRender(*lua);
-        engine::lua::OpenUi(*lua);
-        lua->Start();
-    }
-    void TearDown() override {
-        lua.reset();
-        PlayerFixture::TearDown();
-    }
-    bool Run(const std::string& code) { return lua->DoString(code, "=test"); }
-
-    std::unique_ptr<engine::lua::LuaState> lua;
+    UiLuaTest()
+        : LuaStateFixture([](engine::lua::LuaState& state) {
+              engine::lua::OpenEngineBindings(state);
+              engine::lua::OpenRender(state);
+              engine::lua::OpenUi(state);
+          }) {}
 };
 
 TEST_F(UiLuaTest, ScriptsBuildAScreenAndReadItBack) {

@@ -5,7 +5,7 @@
 #include "engine/ui/lua/UiBindings.hpp"
 #include "engine/ui/text/Text.hpp"
 #include "engine/ui/text/lua/UiTextBindings.hpp"
-#include "tests/support/PlayerFixture.hpp"
+#include "tests/support/LuaStateFixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +14,15 @@
 
 namespace {
 
-class TextLuaTest : public hub::test::PlayerFixture {
+class TextLuaTest : public hub::test::LuaStateFixture {
 protected:
-    TextLuaTest() : lua(std::make_unique<engine::lua::LuaState>()) {
-        engine::lua::OpenEngineBindings(*lua);
-        engine::lua::OpenRender(*lua);
-        engine::lua::OpenUi(*lua);
-        engine::lua::OpenUiText(*lua);
-        lua->Start();
-    }
-    void TearDown() override {
-        lua.reset();
-        PlayerFixture::TearDown();
-    }
-    bool Run(const std::string& code) { return lua->DoString(code, "=test"); }
-
-    std::unique_ptr<engine::lua::LuaState> lua;
+    TextLuaTest()
+        : LuaStateFixture([](engine::lua::LuaState& state) {
+              engine::lua::OpenEngineBindings(state);
+              engine::lua::OpenRender(state);
+              engine::lua::OpenUi(state);
+              engine::lua::OpenUiText(state);
+          }) {}
 };
 
 TEST_F(TextLuaTest, ScriptsSetALabelAndReadItsLayoutBack) {
