@@ -79,17 +79,22 @@ void MainAppLaunchPageManager::SubAppsComplete(const std::string& what) {
     engine::Log::Info("======Enter Game========" + what);
     AppUpdateAndDownloader::Instance()->OnComplete = {};
     const engine::Handle<MainAppLaunchPageManager> self(this);
-    AssetBundleManager::Instance()->LoadAsset(std::string(kCommonMusicPack), [self](engine::AssetPack* pack) {
+    LoadThen(std::string(kCommonMusicPack), [self](engine::AssetPack* pack) {
         if (auto* manager = self.Get()) manager->MusicLoaded(pack);
     });
+}
+
+void MainAppLaunchPageManager::LoadThen(const std::string& url, const std::function<void(engine::AssetPack*)>& then) {
+    // A pack that does not load does not hold the launch up: the next step sees no pack.
+    AssetBundleManager::Instance()->LoadAsset(url, then, [then] { then(nullptr); });
 }
 
 void MainAppLaunchPageManager::MusicLoaded(engine::AssetPack* pack) {
     if (pack) PlayPackMusic(*pack, kCommonMusicClip);
     const engine::Handle<MainAppLaunchPageManager> self(this);
-    AssetBundleManager::Instance()->LoadAsset(std::string(kLoadingPagePack), [self](engine::AssetPack*) {
+    LoadThen(std::string(kLoadingPagePack), [self](engine::AssetPack*) {
         if (!self) return;
-        AssetBundleManager::Instance()->LoadAsset(std::string(kLaunchPagePack), [self](engine::AssetPack* launchPack) {
+        self.Get()->LoadThen(std::string(kLaunchPagePack), [self](engine::AssetPack* launchPack) {
             if (auto* manager = self.Get()) manager->LaunchPageLoaded(launchPack);
         });
     });

@@ -5,6 +5,7 @@
 #include "engine/core/Handle.hpp"
 #include "engine/core/Routine.hpp"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,7 @@ private:
     engine::Routine Launch();
     void InitGameComplete(const std::string& app);
     void SubAppsComplete(const std::string& what);
+    void LoadThen(const std::string& url, const std::function<void(engine::AssetPack*)>& then);
     void MusicLoaded(engine::AssetPack* pack);
     void LaunchPageLoaded(engine::AssetPack* pack);
 
