@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 
 namespace hub::test {
 namespace {
@@ -209,6 +210,29 @@ TEST_F(LaunchControllerTest, AStalledServerFinishesTimeoutWhenTheBudgetRunsOutOn
     EXPECT_TRUE(UpdateCallbacksCleared());
     EXPECT_TRUE(ScriptStartIsOn(controller));
     EXPECT_FALSE(log.Contains("MainAppLauch 更新"));
+}
+
+// The development environment finishes at once; a player that emulates a device turns that off.
+TEST_F(LaunchControllerTest, TheDevelopmentEnvironmentFinishesAtOnceUnlessTheShortcutIsOff) {
+    engine::Application::SetPlatform(engine::Platform::Editor);
+    const struct {
+        bool shortcut;
+        std::optional<std::string> reason;
+    } cases[] = {{true, "editor test"}, {false, std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shortcut);
+        MainAppLaunchController::developmentShortcut = c.shortcut;
+        log.Clear();
+        auto& controller = MakePage(0);
+        Frames(1);
+        EXPECT_EQ(controller.FinishReason(), c.reason);
+        EXPECT_EQ(ScriptStartIsOn(controller), c.reason.has_value());
+        EXPECT_EQ(log.Contains("AddNetworkCheckCallBack"), !c.shortcut);
+        EXPECT_EQ(controller._updateTimeOut, !c.shortcut);
+        engine::Destroy(controller.GetSceneObject());
+        Frames(1);
+    }
+    MainAppLaunchController::developmentShortcut = true;
 }
 
 // The marker follows the bar along its parent's scaled width and shrinks away at the end.
