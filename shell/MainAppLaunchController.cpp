@@ -102,9 +102,9 @@ void MainAppLaunchController::OnNetworkReady() {
         engine::Tweens::Kill(*bar);
         engine::Tweens::Value(*bar, 0.2f + 0.4f * p, 0.15);
     };
-    updater.OnComplete = [](const std::string&) {
+    updater.OnComplete = [self](const std::string&) {
         // After a download the second pass finds nothing to do and ends in OnNoUpdate.
-        AppUpdateAndDownloader::Instance()->UpdateGame(std::string(AppUpdateAndDownloader::MAINAPP), -1);
+        if (self) AppUpdateAndDownloader::Instance()->UpdateGame(std::string(AppUpdateAndDownloader::MAINAPP), -1);
     };
     updater.OnNoUpdate = [self] {
         auto* controller = self.Get();

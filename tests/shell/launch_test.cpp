@@ -1,6 +1,9 @@
 #include "assets/AssetBundleManager.hpp"
+#include "assets/AudioManager.hpp"
 #include "distribution/AppUpdateAndDownloader.hpp"
 #include "distribution/ZipUtility.hpp"
+#include "engine/audio/AudioClip.hpp"
+#include "engine/audio/AudioSource.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/ObjectLookup.hpp"
@@ -14,11 +17,17 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiTypes.hpp"
+#include "engine/ui/widgets/UiWidgetTypes.hpp"
 #include "engine/ui/widgets/Slider.hpp"
 #include "messaging/SQLite.hpp"
+#include "scripthost/LuaManager.hpp"
+#include "scripthost/ScriptHostTypes.hpp"
 #include "shell/AppConst.hpp"
+#include "shell/GlobalManager.hpp"
+#include "shell/GlobalMessageManager.hpp"
 #include "shell/LoadingAni.hpp"
 #include "shell/MainAppLaunchController.hpp"
+#include "shell/MainAppLaunchPageManager.hpp"
 #include "shell/MainAppLoadingPage.hpp"
 #include "shell/Util.hpp"
 #include "tests/support/ContentServer.hpp"
@@ -267,6 +276,71 @@ TEST_F(LaunchControllerTest, TheLoadingBarMarkerSitsAtTheValueTimesTheParentsSca
     EXPECT_EQ(log.Count("Crystal:0.5"), 1u) << "the listener goes at the end";
     Frames(30);
     EXPECT_FLOAT_EQ(markerRect.LocalScale().x, 0.0f);
+}
+
+// The whole sequence on the demo release, read from its content folder as a first start does,
+// on a device without network: installed, music on, the launch page up with the launch start's
+// time, the scripts started by the page.
+class LaunchPageManagerTest : public NetworkFixture {
+protected:
+    LaunchPageManagerTest() {
+        engine::RegisterUiTypes();
+        engine::RegisterUiWidgetTypes();
+        RegisterScriptHostTypes();
+        engine::AppFolders folders = engine::Application::Folders();
+        folders.content = (fs::path(HUB_DEMO_CONTENT) / "android" / "content").string();
+        engine::Application::SetFolders(folders);
+        AppConst::Reset();
+    }
+    void TearDown() override {
+        NetworkFixture::TearDown();
+        device.reset();
+        AppConst::Reset();
+    }
+
+    std::unique_ptr<engine::native::sim::SimulatedDevice> device = [] {
+        auto profile = engine::native::sim::DeviceProfile::Default();
+        profile.networkReachable = false;
+        return std::make_unique<engine::native::sim::SimulatedDevice>(std::move(profile));
+    }();
+};
+
+TEST_F(LaunchPageManagerTest, AFirstStartInstallsPutsUpTheLaunchPageAndStartsTheScripts) {
+    auto& first = engine::SceneObject::Create("First");
+    auto& manager = first.AddComponent<MainAppLaunchPageManager>();
+    const std::string markIn = manager._markInTime;
+    EXPECT_EQ(markIn.size(), 13u);
+    EXPECT_TRUE(GlobalMessageManager::IsInited());
+
+    MainAppLaunchController* controller = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        controller = engine::ObjectLookup::FirstInScenes<MainAppLaunchController>();
+        return controller && controller->FinishReason();
+    }));
+    EXPECT_EQ(AppConst::wrapVersion(), 1) << "read from the content folder's config.json";
+    EXPECT_TRUE(log.Contains("======Enter Game========AllSubApp"));
+    EXPECT_EQ(controller->_markTime, markIn);
+    EXPECT_EQ(controller->FinishReason(), "fail");
+    EXPECT_TRUE(fs::is_regular_file(temp / "data" / "mainapp" / "mainapp_launchpage_assets.kbnd"));
+    EXPECT_EQ(AssetBundleManager::Instance()->GetAssetBundle("mainapp/mainapp_launchpage_assets.kbnd"), nullptr)
+        << "its file data let go once the page stands";
+    EXPECT_NE(AssetBundleManager::Instance()->GetAssetBundle("mainapp/mainapp_loadingpage_assets.kbnd"), nullptr);
+    const engine::AudioSource* music = AudioManager::Instance()->BgmAudioSource();
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(music->IsPlaying());
+    ASSERT_NE(music->clip.Get(), nullptr);
+    EXPECT_EQ(music->clip->Name(), "French Guitar Jazz V2 Verse Loop");
+    EXPECT_TRUE(LuaManager::RuntimeExists());
+    ASSERT_TRUE(FramesUntil([&] { return log.Contains("demo hub: Main started"); }));
+
+    // The resume listener moves the update controller's start time and goes with the manager.
+    auto& updater = *AppUpdateAndDownloader::Instance();
+    updater.startTime = {};
+    GlobalManager::Instance()->onAppResume.Invoke();
+    EXPECT_NE(updater.startTime, std::chrono::system_clock::time_point{});
+    const std::size_t listeners = GlobalManager::Instance()->onAppResume.ListenerIds().size();
+    engine::DestroyImmediate(first);
+    EXPECT_EQ(GlobalManager::Instance()->onAppResume.ListenerIds().size(), listeners - 1);
 }
 
 // The demo release's hub packs, installed into the data folder, and the loading page placed in
