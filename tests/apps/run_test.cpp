@@ -150,7 +150,10 @@ TEST_F(PlayerRunTest, TheDemoReachesTheHubsMainThroughTheLaunchPage) {
     }
     ASSERT_EQ(finishes.size(), 1u);
     EXPECT_EQ(finishes[0]["reason"], "normal");
-    EXPECT_EQ(finishes[0]["time_spent"], "0");
+    // Whole seconds of the wall clock since the launch start: well inside the budget.
+    const std::string spent = finishes[0]["time_spent"];
+    ASSERT_THAT(spent, ::testing::MatchesRegex("[0-9]+"));
+    EXPECT_LT(std::stoi(spent), 25);
 
     std::ifstream in(shot, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
