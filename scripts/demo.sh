@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs the player headless against the demo release: a content
 # server on loopback serves the demo's server tree, and the player installs the shipped packs,
-# asks that server for updates and starts the demo hub's scripts. The run lasts 12 seconds of
+# asks that server for updates and starts the demo hub's scripts, all through the launch page
+# (its bar fills while the hub comes up). The run lasts 12 seconds of
 # the player's clock: long enough for the default device profile to send the app to the
 # background and back, which shows an interstitial. The end is a summary of the journal.
 set -euo pipefail

@@ -2,14 +2,8 @@
 
 #include "distribution/AppUpdateAndDownloader.hpp"
 #include "engine/core/Log.hpp"
-#include "engine/core/Player.hpp"
-#include "engine/core/Scene.hpp"
-#include "engine/core/SceneManager.hpp"
-#include "nativebridge/PluginManager.hpp"
 #include "scripthost/LuaManager.hpp"
 #include "shell/AppConst.hpp"
-#include "shell/GlobalManager.hpp"
-#include "shell/GlobalMessageManager.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +12,6 @@ namespace hub {
 
 void LaunchFlow::Start(Settings settings) {
     settings_ = settings;
-    if (settings_.startHub) StartHub();
     stage_ = Stage::Installing;
     AppUpdateAndDownloader& controller = *AppUpdateAndDownloader::Instance();
     controller.OnComplete = [this](const std::string& app) {
@@ -81,38 +74,8 @@ void LaunchFlow::Updated(const std::string& outcome) {
     StartScripts();
 }
 
-void LaunchFlow::StartHub() {
-    // The launch scene comes first in the build list and the hub's own scene after it, so that
-    // banners and interstitials (allowed from the hub's scene on) appear once the hub is entered.
-    auto& scenes = engine::Player::Current().Scenes();
-    if (scenes.SceneCountInBuild() == 0) {
-        scenes.Register(kLaunchScene, {});
-        scenes.Register(kHubScene, {});
-    }
-    GlobalMessageManager::Instance();
-    GlobalManager::Instance()->onAppResume.Subscribe([] { engine::Log::Info("hubshell: back in the foreground"); });
-    engine::Log::Info("AddNetworkCheckCallBack");
-    PluginManager::Instance()->AddNetworkCheckCallBack([](const std::string&) {
-        engine::Log::Info("Network is OK");
-        engine::Log::Info(std::string("hubshell: the hub is ready; the network is ") +
-                          (PluginManager::netAvailable() ? "reachable" : "not reachable"));
-    });
-}
-
-void LaunchFlow::EnterHubScene() {
-    // Added, not swapped in: what the install left in the first scene stays.
-    auto& scenes = engine::Player::Current().Scenes();
-    if (scenes.ActiveScene().Name() == kHubScene) return;
-    if (engine::Scene* hubScene = scenes.LoadSceneNow(kHubScene, engine::LoadSceneMode::Additive)) {
-        scenes.SetActiveScene(*hubScene);
-        engine::Log::Info("hubshell: entered the scene " + std::string(kHubScene) + " (index " +
-                          std::to_string(hubScene->BuildIndex()) + ")");
-    }
-}
-
 void LaunchFlow::StartScripts() {
     stage_ = Stage::Scripts;
-    if (settings_.startHub) EnterHubScene();
     if (!settings_.runMain) {
         engine::Log::Info("hubshell: starting the scripts without \"Comm/Main.lua\" (--no-main)");
         LuaManager::runEntryScript = false;

@@ -1,7 +1,7 @@
 // The player: runs a content folder headless (install, update, scripts) or a single script.
 #include "apps/hubshell/ApiCommand.hpp"
 #include "apps/hubshell/ExecCommand.hpp"
-#include "apps/hubshell/LaunchFlow.hpp"
+#include "apps/hubshell/LaunchPageRun.hpp"
 #include "apps/hubshell/ShellRuntime.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Player.hpp"
@@ -20,7 +20,7 @@ constexpr std::string_view kVersion = "hubshell " HUB_VERSION;
 void PrintUsage(std::ostream& out) {
     out << "usage:\n"
            "  hubshell --version\n"
-           "  hubshell run [options]               install, update, then run \"Comm/Main.lua\"\n"
+           "  hubshell run [options]               the launch page: install, update, then the scripts\n"
            "  hubshell exec <script.lua> [options] run one script on the full runtime\n"
            "  hubshell api [--format markdown|json] [--stubs DIR]\n"
            "                                       list what scripts can name (DIR: editor stubs)\n"
@@ -38,9 +38,13 @@ int Run(std::span<char* const> args) {
     // Before the set-up, so that an early interrupt also ends in an orderly shutdown.
     hub::ShellRuntime::StopOnSignals();
     hub::ShellRuntime runtime(std::move(options));
-    hub::LaunchFlow launch;
-    launch.Start({.updateFromServer = runtime.KnowsServer(), .runMain = true, .startHub = true});
-    const auto quit = runtime.RunFrames(runtime.Options().maxFrames);
+    hub::LaunchPageRun launch;
+    launch.Start();
+    auto quit = runtime.RunFrames(runtime.Options().maxFrames, [&launch] { return launch.Finished(); });
+    if (!quit && launch.Finished()) {
+        launch.HandOver();
+        quit = runtime.RunFrames(runtime.Options().maxFrames);
+    }
     std::cout << "hubshell: ran " << runtime.FrameCount() << " frames (" << runtime.GetPlayer().Clock().time
               << " s on the player's clock)" << std::endl;
     return quit.value_or(0);

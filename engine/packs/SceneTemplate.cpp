@@ -100,10 +100,11 @@ private:
             made.components.push_back(&added);
         }
         path_.push_back(node.name);
+        // A RectTransform among the components replaced the transform: ask for it again.
+        Transform& parentTransform = object.GetTransform();
         for (const auto& child : node.children) {
             SceneObject& childObject = SceneObject::Create(child.name);
-            // Asked again: a component (a rect transform, a canvas) may have replaced the transform.
-            childObject.GetTransform().SetParent(&object.GetTransform(), false);
+            childObject.GetTransform().SetParent(&parentTransform, false);
             if (!child.active) childObject.SetActive(false);
             if (!CreateTree(child, childObject, &made)) return false;
         }

@@ -1,3 +1,4 @@
+#include "engine/render/Texture.hpp"
 #include "shell/Util.hpp"
 #include "tests/engine/audio/SoundFixtures.hpp"
 #include "tests/support/ChildProcess.hpp"
@@ -12,6 +13,8 @@
 #include <functional>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <span>
 #include <sstream>
 
 namespace hub::test {
@@ -74,8 +77,9 @@ protected:
 TEST_F(PlayerRunTest, InstallsTheShippedPacksUpdatesFromTheServerAndStartsTheScripts) {
     ChildResult first = RunPlayer({"--journal", (temp / "journal.jsonl").string()});
     ASSERT_EQ(first.status, 0) << first.output;
-    EXPECT_THAT(first.output, HasSubstr("hubshell: shipped mainapp installed"));
-    EXPECT_THAT(first.output, HasSubstr("hubshell: update nothing to update"));
+    EXPECT_THAT(first.output, HasSubstr("hubshell: the launch page is up"));
+    EXPECT_THAT(first.output, HasSubstr("MainAppLauch 更新完成"));
+    EXPECT_THAT(first.output, HasSubstr("hubshell: the launch finished (normal); the scripts run"));
     EXPECT_THAT(first.output, HasSubstr("demo hub: Main started"));
     EXPECT_THAT(first.output, HasSubstr("hubshell: ran 120 frames"));
     EXPECT_TRUE(fs::is_regular_file(temp / "data" / "lua" / "lua_comm.kbnd"));
@@ -83,7 +87,6 @@ TEST_F(PlayerRunTest, InstallsTheShippedPacksUpdatesFromTheServerAndStartsTheScr
     EXPECT_EQ(server->CountFor("/android/production/1/mainapp.zip.txt"), 1u);
     EXPECT_THAT(ReadText(temp / "journal.jsonl"), HasSubstr("getMainAppDynamicUrls"));
     // The shipped mini-game arrives right after the hub, with its packs, scripts and raw files.
-    EXPECT_THAT(first.output, HasSubstr("hubshell: installing the shipped sub-apps 100%"));
     EXPECT_THAT(first.output, HasSubstr("======Enter Game========AllSubApp"));
     EXPECT_TRUE(fs::is_regular_file(temp / "data" / "demo1" / "demo1_main.kbnd"));
     EXPECT_TRUE(fs::is_regular_file(temp / "data" / "demo1" / "demo1"));
@@ -98,11 +101,79 @@ TEST_F(PlayerRunTest, InstallsTheShippedPacksUpdatesFromTheServerAndStartsTheScr
     ChildResult second = RunPlayer();
     ASSERT_EQ(second.status, 0) << second.output;
     EXPECT_THAT(second.output, Not(HasSubstr("CopyFile:")));
-    EXPECT_THAT(second.output, HasSubstr("hubshell: update updated mainapp"));
+    EXPECT_THAT(second.output, HasSubstr("MainAppLauch 更新完成"));
+    EXPECT_THAT(second.output, HasSubstr("hubshell: the launch finished (normal)"));
     EXPECT_EQ(ReadText(temp / "data" / "mainappraw" / "config" / "levels.csv"), "level,stars\n1,3\n");
     EXPECT_EQ(server->CountFor("/android/production/1/mainappraw/config/levels.csv"), 1u);
     EXPECT_EQ(server->CountFor("/android/production/1/mainapp/comm.kbnd"), 0u);
     EXPECT_THAT(second.output, HasSubstr("demo hub: Main started"));
+}
+
+// The demo's run as a device starts it: the launch page comes up, the update finds nothing to
+// do, the page switches on the object that starts the scripts, and the hub's Main runs; the
+// finish is reported to analytics, and the last frame shows the loading bar filled.
+TEST_F(PlayerRunTest, TheDemoReachesTheHubsMainThroughTheLaunchPage) {
+    const fs::path journalPath = temp / "journal.jsonl";
+    const fs::path shot = temp / "last.png";
+    ChildResult run = RunPlayer({"--journal", journalPath.string(), "--screenshot", shot.string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const char* inOrder[] = {
+        "hubshell: starting the launch page (scene MainApp_LaunchPage)",
+        "======Enter Game========AllSubApp",
+        "hubshell: the launch page is up",
+        "AddNetworkCheckCallBack",
+        "endPosY800",
+        "Network is OK",
+        "MainAppLauch 更新完成",
+        "demo hub: Main started",
+        "demo hub: the launch page handed over",
+        "hubshell: the launch finished (normal); the scripts run",
+        "hubshell: entered the scene Hub (index 1)",
+        "Crystal:1.0",
+        "demo hub: the loading bar is full",
+    };
+    std::size_t at = 0;
+    for (const char* line : inOrder) {
+        const std::size_t found = run.output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "no \"" << line << "\" in order:\n" << run.output;
+        at = found;
+    }
+    EXPECT_THAT(run.output, HasSubstr("CountDown:"));
+
+    std::vector<nlohmann::json> finishes;
+    std::istringstream lines(ReadText(journalPath));
+    for (std::string line; std::getline(lines, line);) {
+        const auto entry = nlohmann::json::parse(line);
+        if (entry["kind"] == "call" && entry["method"] == "sendEventByMap" && entry["args"][0] == "home_loading_finish") {
+            finishes.push_back(entry["args"][1]["value"]);
+        }
+    }
+    ASSERT_EQ(finishes.size(), 1u);
+    EXPECT_EQ(finishes[0]["reason"], "normal");
+    // Whole seconds of the wall clock since the launch start: well inside the budget.
+    const std::string spent = finishes[0]["time_spent"];
+    ASSERT_THAT(spent, ::testing::MatchesRegex("[0-9]+"));
+    EXPECT_LT(std::stoi(spent), 25);
+
+    std::ifstream in(shot, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    engine::Texture image("shot", 1, 1);
+    std::string error;
+    ASSERT_TRUE(image.LoadImage(std::as_bytes(std::span(bytes)), &error)) << error;
+    // The bar's fill from end to end (rows from the bottom), the sky above it.
+    const struct {
+        const char* what;
+        int x, y;
+        engine::Color32 colour;
+    } probes[] = {{"fill near the start", 260, 130, {255, 158, 26, 255}},
+                  {"fill near the end", 1020, 130, {255, 158, 26, 255}},
+                  {"sky", 640, 600, {92, 171, 237, 255}}};
+    for (const auto& probe : probes) {
+        const engine::Color32 p = image.GetPixel(probe.x, probe.y);
+        const auto near = [](int a, int b) { return std::abs(a - b) <= 6; };
+        EXPECT_TRUE(near(p.r, probe.colour.r) && near(p.g, probe.colour.g) && near(p.b, probe.colour.b))
+            << probe.what << ": " << int(p.r) << "," << int(p.g) << "," << int(p.b);
+    }
 }
 
 // The demo's run: with the default device profile the hub becomes ready, an interstitial loads,
@@ -111,7 +182,7 @@ TEST_F(PlayerRunTest, TheDefaultDeviceMakesTheHubReadyAndAResumeShowsAnInterstit
     const fs::path journalPath = temp / "journal.jsonl";
     ChildResult run = RunPlayer({"--journal", journalPath.string()}, "720");
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_THAT(run.output, HasSubstr("hubshell: the hub is ready; the network is reachable"));
+    EXPECT_THAT(run.output, HasSubstr("Network is OK"));
     EXPECT_THAT(run.output, HasSubstr("OnApplicationWillEnterForeground: will show interstitial."));
 
     std::vector<nlohmann::json> entries;
@@ -160,7 +231,7 @@ TEST_F(PlayerRunTest, AServerAddressWithoutItsFinalSlashStillUpdates) {
     bare.pop_back();
     ChildResult result = RunPlayer({"--server", bare});
     ASSERT_EQ(result.status, 0) << result.output;
-    EXPECT_THAT(result.output, HasSubstr("hubshell: update nothing to update"));
+    EXPECT_THAT(result.output, HasSubstr("MainAppLauch 更新完成"));
     EXPECT_EQ(server->CountFor("/android/production/1/mainapp.zip.txt"), 1u);
 }
 
@@ -187,8 +258,9 @@ TEST_F(PlayerRunTest, StrictEndsWithStatusOneOnAnErrorLineAndTheLogFileHasFrames
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.removeScripts) fs::remove(scripts);
-        // No server: the update would put the hub's scripts back.
-        const std::vector<std::string> offline = {HUBSHELL_EXE, "run", "--frames", "30", "--data", (temp / "data").string(),
+        // No server: the update would put the hub's scripts back. The launch gives up on the
+        // built-in servers within a few seconds and starts the scripts.
+        const std::vector<std::string> offline = {HUBSHELL_EXE, "run", "--frames", "900", "--data", (temp / "data").string(),
                                                   "--cache", (temp / "cache").string(), "--app-data", (temp / "app").string()};
         ChildResult lenient = RunChild(offline);
         EXPECT_EQ(lenient.status, 0) << lenient.output;
@@ -199,10 +271,10 @@ TEST_F(PlayerRunTest, StrictEndsWithStatusOneOnAnErrorLineAndTheLogFileHasFrames
         ChildResult failed = RunChild(strict);
         EXPECT_EQ(failed.status, 1) << failed.output;
         EXPECT_THAT(failed.output, HasSubstr("hubshell: --strict: an error was logged"));
-        EXPECT_THAT(failed.output, Not(HasSubstr("ran 30 frames"))) << "the run ends at the frame of the error";
+        EXPECT_THAT(failed.output, Not(HasSubstr("ran 900 frames"))) << "the run ends at the frame of the error";
         const std::string log = ReadText(temp / "run.log");
-        EXPECT_THAT(log, HasSubstr("frame 0 t=0.000 [Info] hubshell: installing the shipped packs\n"));
-        EXPECT_THAT(log, ::testing::ContainsRegex("frame [1-9][0-9]* t=0\\.[0-9]{3} \\[(Error|Exception)\\] [^\n]*" +
+        EXPECT_THAT(log, HasSubstr("frame 0 t=0.000 [Info] hubshell: starting the launch page (scene MainApp_LaunchPage)\n"));
+        EXPECT_THAT(log, ::testing::ContainsRegex("frame [1-9][0-9]* t=[0-9]+\\.[0-9]{3} \\[(Error|Exception)\\] [^\n]*" +
                                                   std::string(c.removeScripts ? "Main" : "broken main")));
     }
 }
@@ -213,7 +285,8 @@ TEST_F(PlayerRunTest, ADeadServerLeavesTheInstalledPacksAndTheScriptsStillStart)
     server.reset();
     ChildResult offline = RunPlayer({"--frames", "2400"});
     ASSERT_EQ(offline.status, 0) << offline.output;
-    EXPECT_THAT(offline.output, HasSubstr("hubshell: update failed for mainapp"));
+    EXPECT_THAT(offline.output, HasSubstr("MainAppLauch 更新失败"));
+    EXPECT_THAT(offline.output, HasSubstr("hubshell: the launch finished (fail)"));
     EXPECT_THAT(offline.output, HasSubstr("demo hub: Main started"));
     EXPECT_EQ(ReadText(temp / "data" / "mainapp.txt"), installed);
 }
@@ -238,7 +311,7 @@ TEST_F(PlayerRunTest, AudioOutWritesTheRunsLengthAndAudioPlaysOnTheDummyDriver) 
     EXPECT_EQ(back.channels, 2);
     EXPECT_EQ(back.rate, 44100);
     EXPECT_EQ(back.frames, 132300);  // 120 frames of 0.025 s on the player's clock
-    EXPECT_EQ(back.peak, 0.0);      // nothing in the demo plays a sound yet
+    EXPECT_GT(back.peak, 0.0);      // the launch starts the hub's background music
 
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ChildResult played = RunPlayer({"--audio"});

@@ -9,6 +9,11 @@
 #include "engine/packs/AudioAsset.hpp"
 #include "engine/packs/SceneTemplate.hpp"
 #include "engine/packs/TextAsset.hpp"
+#include "engine/ui/UiTypes.hpp"
+#include "engine/ui/widgets/UiWidgetTypes.hpp"
+#include "scripthost/ScriptHostTypes.hpp"
+#include "shell/LoadingAni.hpp"
+#include "shell/MainAppLaunchController.hpp"
 #include "tests/engine/packs/PackFixtures.hpp"
 #include "tests/support/NetworkFixture.hpp"
 
@@ -353,6 +358,12 @@ TEST_F(AssetBundleManagerTest, DemoReleaseLaunchPacksLoadFromThePersistentFolder
     const std::filesystem::path content = std::filesystem::path(HUB_DEMO_CONTENT) / "android" / "content";
     ASSERT_TRUE(std::filesystem::exists(content / "mainapp.zip")) << content;
     ASSERT_TRUE(ZipUtility::UnzipFile((content / "mainapp.zip").string(), (temp / "data").string()));
+    // The launch page's template names the UI, script and launch components.
+    engine::RegisterUiTypes();
+    engine::RegisterUiWidgetTypes();
+    RegisterScriptHostTypes();
+    MainAppLaunchController::RegisterType();
+    LoadingAni::RegisterType();
     std::string bgm;
     manager->LoadAsset("mainapp/commonbgm.kbnd", [&](AssetPack* pack) {
         auto* clip = pack->LoadAsset<engine::AudioAsset>("French Guitar Jazz V2 Verse Loop");

@@ -271,5 +271,29 @@ TEST_F(TemplateTest, ListsOfObjectReferencesAndAPoseAreInPlaceAtCreation) {
     EXPECT_FALSE(engine::CheckTemplate(*wrong, "Rack").empty());
 }
 
+// A transform of its own kind, as a UI rectangle is: adding it replaces the object's transform.
+class ProbeTransform : public engine::Transform {};
+
+TEST_F(TemplateTest, ChildrenHangUnderATransformThatAComponentReplaced) {
+    engine::TypeRegistry::Register<ProbeTransform, engine::Transform>("ProbeTransform");
+    std::string error;
+    auto parsed = engine::ParseTemplate(
+        Template(R"({"name":"Root","components":[{"type":"ProbeTransform"}],"children":[{"name":"A","components":[{"type":"ProbeTransform"}],"children":[{"name":"B"}]}]})"),
+        "Replaced", error);
+    ASSERT_TRUE(parsed) << error;
+    engine::SceneTemplate replaced("Replaced", *parsed);
+    engine::SceneObject* root = replaced.Instantiate();
+    ASSERT_NE(root, nullptr);
+    auto* rootTransform = dynamic_cast<ProbeTransform*>(&root->GetTransform());
+    ASSERT_NE(rootTransform, nullptr);
+    engine::Transform* a = rootTransform->Find("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(dynamic_cast<ProbeTransform*>(a), nullptr);
+    EXPECT_EQ(a->Parent(), rootTransform);
+    engine::Transform* b = rootTransform->Find("A/B");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Parent(), a);
+}
+
 }  // namespace
 }  // namespace hub::test

@@ -1,0 +1,19 @@
+-- On the launch page's script start object: once the shell switches it on, the bar runs to
+-- its end while the hub comes up.
+-- A global table: the behaviour calls LaunchPage.Awake by name.
+LaunchPage = {}
+
+function LaunchPage.Awake(go)
+    local page = go:GetTransform():Parent()
+    local bar = page:Find("LoadingBar"):GetSceneObject():GetComponent("Slider")
+    print("demo hub: the launch page handed over")
+    Routine.Start(function()
+        while bar.value < 1 do
+            bar.value = math.min(1, bar.value + 0.05)
+            Routine.WaitFrames(1)
+        end
+        print("demo hub: the loading bar is full")
+    end)
+end
+
+return LaunchPage
