@@ -54,6 +54,9 @@ public:
         latinFont_ = hb_ft_font_create_referenced(latin_);
         cjkFont_ = hb_ft_font_create_referenced(cjk_);
         buffer_ = hb_buffer_create();
+        // Shaped as the generator shapes: one glyph per character, no ligatures.
+        hb_feature_from_string("-liga", -1, &features_[0]);
+        hb_feature_from_string("-clig", -1, &features_[1]);
     }
     ~BareShaper() {
         hb_buffer_destroy(buffer_);
@@ -85,7 +88,7 @@ public:
             hb_buffer_add_utf32(buffer_, reinterpret_cast<const std::uint32_t*>(text_.data()), static_cast<int>(text_.size()),
                                 run.start, run.length);
             hb_buffer_guess_segment_properties(buffer_);
-            hb_shape(run.latin ? latinFont_ : cjkFont_, buffer_, nullptr, 0);
+            hb_shape(run.latin ? latinFont_ : cjkFont_, buffer_, features_, 2);
             total += hb_buffer_get_length(buffer_);
         }
         return total;
@@ -103,6 +106,7 @@ private:
     hb_font_t* latinFont_ = nullptr;
     hb_font_t* cjkFont_ = nullptr;
     hb_buffer_t* buffer_ = nullptr;
+    hb_feature_t features_[2]{};
     std::u32string text_;
     std::vector<Run> runs_;
 };
