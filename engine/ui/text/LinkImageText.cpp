@@ -1,5 +1,7 @@
 #include "engine/ui/text/LinkImageText.hpp"
 
+#include "engine/ui/events/PointerEventData.hpp"
+
 #include "engine/render/Sprite.hpp"
 #include "engine/text/RichText.hpp"
 #include "engine/text/Utf8.hpp"
@@ -165,6 +167,10 @@ bool LinkImageText::OnPointerClick(const Vector2& screenPoint, const Camera* eve
     Vector2 local;
     if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(GetRectTransform(), screenPoint, eventCamera, local)) return false;
     return ClickAtLocalPoint(local);
+}
+
+void LinkImageText::OnPointerClick(PointerEventData& eventData) {
+    OnPointerClick(eventData.position, eventData.pressEventCamera());
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/Handle.hpp"
 #include "engine/math/Rect.hpp"
+#include "engine/ui/events/EventHandlers.hpp"
 #include "engine/ui/text/Text.hpp"
 
 #include <functional>
@@ -21,7 +22,7 @@ class Sprite;
 // so that a script can show the sprites over the gaps. chineseTxt is the text as a reader sees
 // it: markup of every kind left out. Links and images are read again whenever the text is laid
 // out (SetVerticesDirty, inherited, asks for that).
-class LinkImageText : public Text {
+class LinkImageText : public Text, public PointerClickHandler {
 public:
     std::vector<std::string> ListUrl;
     std::string hexColor = "#0000FF";
@@ -41,6 +42,8 @@ public:
     // A click at a screen point, seen through the camera (null: overlay canvas): when it lands
     // on a link's characters, onHrefClick gets that link's URL and the answer is true.
     bool OnPointerClick(const Vector2& screenPoint, const Camera* eventCamera);
+    // As the event system delivers a click: at its position, through its press camera.
+    void OnPointerClick(PointerEventData& eventData) override;
     // The same for a point in the rectangle's local space.
     bool ClickAtLocalPoint(const Vector2& localPoint);
 

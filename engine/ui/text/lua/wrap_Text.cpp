@@ -1,15 +1,18 @@
 #include "engine/lua/Binder.hpp"
 #include "engine/lua/core/EngineBindings.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/render/Sprite.hpp"
 #include "engine/text/BuiltinFont.hpp"
 #include "engine/text/Font.hpp"
 #include "engine/text/Utf8.hpp"
 #include "engine/ui/MaskableGraphic.hpp"
+#include "engine/ui/events/PointerEventData.hpp"
 #include "engine/ui/text/LinkImageText.hpp"
 #include "engine/ui/text/Text.hpp"
 #include "engine/ui/text/UiTextTypes.hpp"
 #include "engine/ui/text/lua/UiTextBindings.hpp"
 
+#include <memory>
 #include <string>
 
 namespace engine::lua {
@@ -61,11 +64,17 @@ constexpr Member kText[] = {
 bool OnPointerClick(engine::LinkImageText& text, engine::Vector2 screenPoint, engine::Camera* camera) {
     return text.OnPointerClick(screenPoint, camera);
 }
+void OnPointerEvent(engine::LinkImageText& text, const std::shared_ptr<engine::PointerEventData>& data) {
+    if (data) text.OnPointerClick(*data);
+}
 
 constexpr Member kLink[] = {
     Field<&engine::LinkImageText::hexColor>("hexColor"),
     Field<&engine::LinkImageText::chineseTxt>("chineseTxt"),
-    Method<&OnPointerClick>("OnPointerClick"),
+    Field<&engine::LinkImageText::ListUrl>("ListUrl"),
+    Field<&engine::LinkImageText::funLoadSprite>("funLoadSprite"),
+    Field<&engine::LinkImageText::onHrefClick>("onHrefClick"),
+    Method<&OnPointerEvent, &OnPointerClick>("OnPointerClick"),
     End(),
 };
 

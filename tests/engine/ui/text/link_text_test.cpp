@@ -2,6 +2,8 @@
 #include "engine/core/TypeRegistry.hpp"
 #include "engine/render/Sprite.hpp"
 #include "engine/render/Texture.hpp"
+#include "engine/ui/events/ExecuteEvents.hpp"
+#include "engine/ui/events/PointerEventData.hpp"
 #include "engine/ui/text/LinkImageText.hpp"
 #include "tests/engine/ui/text/TextUiFixture.hpp"
 
@@ -60,6 +62,13 @@ TEST_F(LinkTextTest, AClickAtAScreenPointOverALinkReachesItsUrl) {
     EXPECT_TRUE(text.OnPointerClick(screen, nullptr));
     EXPECT_EQ(clicked, "go");
     EXPECT_FALSE(text.OnPointerClick({5.0f, 5.0f}, nullptr));
+
+    // The event system finds it as a click handler and clicks where the event happened.
+    clicked.clear();
+    engine::PointerEventData data;
+    data.position = screen;
+    EXPECT_TRUE(engine::ExecuteEvents::Execute(&text.GetSceneObject(), data, &engine::PointerClickHandler::OnPointerClick));
+    EXPECT_EQ(clicked, "go");
 }
 
 TEST_F(LinkTextTest, ImagePlacesLeaveAGapAndAskForTheirSprites) {

@@ -57,6 +57,31 @@ TEST_F(TextLuaTest, ScriptsSetALabelAndReadItsLayoutBack) {
     EXPECT_EQ(lua->Globals().GetAs<bool>("wide"), true);
 }
 
+TEST_F(TextLuaTest, ScriptsReadALinkTextsUrlsAndGiveItsSprites) {
+    ASSERT_TRUE(Run(R"(
+        local canvasObject = Engine.SceneObject.New("Canvas")
+        canvasObject:AddComponent("Canvas")
+        local object = Engine.SceneObject.New("Link")
+        link = object:AddComponent("LinkImageText")
+        link.rectTransform:SetParent(canvasObject:GetTransform(), false)
+        link.rectTransform.sizeDelta = Engine.Vector2.New(600, 200)
+        asked = {}
+        link.funLoadSprite = function(name) asked[#asked + 1] = name return nil end
+        link.onHrefClick = function(url) clicked = url end
+        link.text = "<quad name=star> see <a href=https://a.example>here</a> and <a href=b>there</a>"
+    )")) << lua->LastError();
+    Frames(1);
+    ASSERT_TRUE(Run(R"(
+        urls = table.concat(link.ListUrl, ",")
+        firstAsked = asked[1]
+        plain = link.chineseTxt
+    )")) << lua->LastError();
+    auto g = lua->Globals();
+    EXPECT_EQ(g.GetAs<std::string>("urls"), "https://a.example,b");
+    EXPECT_EQ(g.GetAs<std::string>("firstAsked"), "star");
+    EXPECT_EQ(g.GetAs<std::string>("plain").value_or("").find("see here and there") != std::string::npos, true);
+}
+
 TEST_F(TextLuaTest, TheLabelClassesAgreeWithReflection) {
     for (const auto& line : engine::lua::ReflectionDisagreements()) ADD_FAILURE() << line;
 }
