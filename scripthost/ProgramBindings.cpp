@@ -62,6 +62,7 @@ void OpenProgramBindings(engine::lua::LuaState& lua) {
     OpenRateToolScript(lua);
     OpenRuntimePermissionScript(lua);
     OpenAdsManagerScript(lua);
+    OpenMoreGameManagerScript(lua);
     OpenIOSNative(lua);
     OpenAppConst(lua);
     OpenPoolManager(lua);

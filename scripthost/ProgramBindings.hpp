@@ -52,5 +52,6 @@ void OpenGlobalManager(engine::lua::LuaState& lua);
 void OpenPluginManager(engine::lua::LuaState& lua);
 void OpenPuloMessenger(engine::lua::LuaState& lua);
 void OpenDynamicAsset(engine::lua::LuaState& lua);
+void OpenMoreGameManagerScript(engine::lua::LuaState& lua);
 
 }  // namespace hub

@@ -3,6 +3,7 @@
 #include "nativebridge/AdsManagerScript.hpp"
 #include "nativebridge/AnalyticsSDKScript.hpp"
 #include "nativebridge/InternalSDKManagerScript.hpp"
+#include "nativebridge/MoreGameManagerScript.hpp"
 #include "nativebridge/NewsBlastScript.hpp"
 #include "nativebridge/PluginManager.hpp"
 #include "nativebridge/RateToolScript.hpp"
@@ -30,6 +31,7 @@ std::shared_ptr<InternalSDKManagerScript> Internal(Self& p) { return Borrowed(p.
 std::shared_ptr<AdsManagerScript> Ads(Self& p) { return Borrowed(p.adsPlugin()); }
 std::shared_ptr<NewsBlastScript> News(Self& p) { return Borrowed(p.newsBlast()); }
 std::shared_ptr<RateToolScript> Rate(Self& p) { return Borrowed(p.rateTool()); }
+std::shared_ptr<MoreGameManagerScript> MoreGame(Self& p) { return Borrowed(p.moreGame()); }
 std::shared_ptr<ShareControllerScript> Share(Self& p) { return Borrowed(p.sharePlugin()); }
 std::shared_ptr<AnalyticsSDKScript> Analytics(Self& p) { return Borrowed(p.analyticsPlugin()); }
 std::shared_ptr<RuntimePermissionScript> Permission(Self& p) { return Borrowed(p.permissiom()); }
@@ -90,6 +92,7 @@ constexpr Member kMembers[] = {
     Property<&News>("newsBlast"),
     Property<&Self::isShowRate>("isShowRate"),
     Property<&Rate>("rateTool"),
+    Property<&MoreGame>("moreGame"),
     Property<&Internal>("internalSDk"),
     Property<&Ads>("adsPlugin"),
     Property<&Share>("sharePlugin"),

@@ -70,6 +70,8 @@ TEST_F(SurfaceNames, EnumsTakeNamesAndNumbersAndHandlesOfOneObjectCompareEqual) 
         local a = Engine.SceneObject.New('one')
         sameObject = a == a:GetTransform():GetSceneObject()
         absent = PuloUtils.ResManager.Asset.noSuchMember == nil and asset.noSuchMember == nil
+        local moreGame = PluginManager.Instance.moreGame
+        offDevice = moreGame ~= nil and tostring(moreGame):find('MoreGameManagerScript', 1, true) ~= nil
         local font = Hostkit.Util.GetBuildInFont()
         builtinFont = font == Engine.Font.builtin and tostring(font):find('Arial.ttf', 1, true) ~= nil
             and font:HasCharacter('A')
@@ -80,6 +82,7 @@ TEST_F(SurfaceNames, EnumsTakeNamesAndNumbersAndHandlesOfOneObjectCompareEqual) 
     EXPECT_EQ(g.GetAs<bool>("typeBack"), true);
     EXPECT_EQ(g.GetAs<bool>("sameObject"), true);
     EXPECT_EQ(g.GetAs<bool>("absent"), true);
+    EXPECT_EQ(g.GetAs<bool>("offDevice"), true) << "the plugin hub hands scripts its cross-promotion facade";
     EXPECT_EQ(g.GetAs<bool>("builtinFont"), true) << "the built-in font, named Arial.ttf";
 }
 
