@@ -46,6 +46,11 @@ const Region kUiRegions[] = {
     {"background between the label's lines of text", 800, 370, 1080, 400, {0, 0, 77, 255}},
 };
 
+// LeakSanitizer's thread stop at exit crashes now and then on the software rasteriser's
+// threads in a headless GL child (seen on a 2-core machine), so these children run without the
+// exit leak check; the in-process GL tests keep theirs.
+const std::vector<std::string> kHeadless = {"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0"};
+
 class RenderTest : public ::testing::Test {
 protected:
     ChildResult Exec(std::vector<std::string> prefix, std::vector<std::string> extra, const char* script = RENDER_SCENE) {
@@ -96,7 +101,7 @@ protected:
 
 TEST_F(RenderTest, HeadlessScreenshotShowsTheSceneByRegions) {
     const auto shot = temp / "shot.png";
-    const ChildResult result = Exec({}, {"--screenshot", shot.string()});
+    const ChildResult result = Exec(kHeadless, {"--screenshot", shot.string()});
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_THAT(result.output, HasSubstr("GL back-end:"));
     ExpectScene(shot);
@@ -104,14 +109,14 @@ TEST_F(RenderTest, HeadlessScreenshotShowsTheSceneByRegions) {
 
 TEST_F(RenderTest, AUiScreenOfButtonSliderAndChineseLabelShowsByRegions) {
     const auto shot = temp / "ui.png";
-    const ChildResult result = Exec({}, {"--screenshot", shot.string()}, UI_SCREEN);
+    const ChildResult result = Exec(kHeadless, {"--screenshot", shot.string()}, UI_SCREEN);
     ASSERT_EQ(result.status, 0) << result.output;
     ExpectRegions(shot, kUiRegions);
 }
 
 TEST_F(RenderTest, ScreenshotsEveryFramesGoIntoTheFolder) {
     const auto folder = temp / "frames";
-    const ChildResult result = Exec({}, {"--screenshot-every", "2", folder.string()});
+    const ChildResult result = Exec(kHeadless, {"--screenshot-every", "2", folder.string()});
     ASSERT_EQ(result.status, 0) << result.output;
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());

@@ -44,12 +44,16 @@ protected:
         serverUrl = server->BaseUrl() + "/";
     }
 
-    ChildResult RunPlayer(std::vector<std::string> extra = {}, std::string frames = "120") {
-        std::vector<std::string> argv = {HUBSHELL_EXE, "run", "--frames", std::move(frames),
+    // `prefix` runs the player through another command (an environment).
+    ChildResult RunPlayer(std::vector<std::string> extra = {}, std::string frames = "120",
+                          std::vector<std::string> prefix = {}) {
+        std::vector<std::string> argv = std::move(prefix);
+        const std::vector<std::string> player = {HUBSHELL_EXE, "run", "--frames", std::move(frames),
                                          "--server", serverUrl,
                                          "--data", (temp / "data").string(),
                                          "--cache", (temp / "cache").string(),
                                          "--app-data", (temp / "app").string()};
+        argv.insert(argv.end(), player.begin(), player.end());
         argv.insert(argv.end(), extra.begin(), extra.end());
         return RunChild(argv);
     }
@@ -115,7 +119,9 @@ TEST_F(PlayerRunTest, InstallsTheShippedPacksUpdatesFromTheServerAndStartsTheScr
 TEST_F(PlayerRunTest, TheDemoReachesTheHubsMainThroughTheLaunchPage) {
     const fs::path journalPath = temp / "journal.jsonl";
     const fs::path shot = temp / "last.png";
-    ChildResult run = RunPlayer({"--journal", journalPath.string(), "--screenshot", shot.string()});
+    // Without the exit leak check, as for the other headless GL children (see render_test.cpp).
+    ChildResult run = RunPlayer({"--journal", journalPath.string(), "--screenshot", shot.string()}, "120",
+                                {"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_EQ(run.status, 0) << run.output;
     const char* inOrder[] = {
         "hubshell: starting the launch page (scene MainApp_LaunchPage)",
