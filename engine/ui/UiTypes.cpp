@@ -8,7 +8,6 @@
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/CanvasRenderer.hpp"
 #include "engine/ui/CanvasScaler.hpp"
-#include "engine/ui/AspectRatioFitter.hpp"
 #include "engine/ui/ContentSizeFitter.hpp"
 #include "engine/ui/GridLayoutGroup.hpp"
 #include "engine/ui/HorizontalLayoutGroup.hpp"
@@ -17,11 +16,12 @@
 #include "engine/ui/Mask.hpp"
 #include "engine/ui/NubiExtendImage.hpp"
 #include "engine/ui/Outline.hpp"
+#include "engine/ui/RatioFitter.hpp"
 #include "engine/ui/RawImage.hpp"
 #include "engine/ui/RectMask2D.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Shadow.hpp"
 #include "engine/ui/VerticalLayoutGroup.hpp"
-#include "engine/ui/RectTransform.hpp"
 
 #include <functional>
 #include <string>

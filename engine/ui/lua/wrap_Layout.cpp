@@ -1,10 +1,10 @@
 #include "engine/lua/Binder.hpp"
 #include "engine/lua/core/EngineBindings.hpp"
-#include "engine/ui/AspectRatioFitter.hpp"
 #include "engine/ui/ContentSizeFitter.hpp"
 #include "engine/ui/GridLayoutGroup.hpp"
 #include "engine/ui/HorizontalLayoutGroup.hpp"
 #include "engine/ui/LayoutElement.hpp"
+#include "engine/ui/RatioFitter.hpp"
 #include "engine/ui/VerticalLayoutGroup.hpp"
 #include "engine/ui/lua/UiBindings.hpp"
 

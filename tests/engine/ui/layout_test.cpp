@@ -1,9 +1,9 @@
-#include "engine/ui/AspectRatioFitter.hpp"
 #include "engine/ui/CanvasUpdateRegistry.hpp"
 #include "engine/ui/ContentSizeFitter.hpp"
 #include "engine/ui/GridLayoutGroup.hpp"
 #include "engine/ui/HorizontalLayoutGroup.hpp"
 #include "engine/ui/LayoutElement.hpp"
+#include "engine/ui/RatioFitter.hpp"
 #include "engine/ui/VerticalLayoutGroup.hpp"
 #include "tests/engine/ui/UiFixture.hpp"
 

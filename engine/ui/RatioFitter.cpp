@@ -1,4 +1,4 @@
-#include "engine/ui/AspectRatioFitter.hpp"
+#include "engine/ui/RatioFitter.hpp"
 
 #include "engine/ui/CanvasUpdateRegistry.hpp"
 #include "engine/ui/LayoutRebuilder.hpp"

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-// Keeps its rectangle at aspectRatio (width / height): one side follows the other, or the
+// AspectRatioFitter (the ratio fitter): keeps its rectangle at aspectRatio (width / height): one side follows the other, or the
 // rectangle fits inside (or covers) its parent, centred.
 class AspectRatioFitter : public Behaviour, public LayoutController, public RectTransformListener {
 public:
