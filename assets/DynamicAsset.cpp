@@ -2,6 +2,7 @@
 
 #include "engine/assets/AssetStore.hpp"
 #include "engine/core/Application.hpp"
+#include "engine/core/AsciiCase.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -17,10 +18,7 @@ namespace {
 
 using Res = ResManager;
 
-bool ContainsXml(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text.find(".xml") != std::string::npos;
-}
+bool ContainsXml(std::string_view text) { return engine::AsciiLower(text).find(".xml") != std::string::npos; }
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "distribution/SubAppInstaller.hpp"
 #include "distribution/ZipUtility.hpp"
 #include "engine/core/Application.hpp"
+#include "engine/core/AsciiCase.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/StoredSettings.hpp"
 #include "engine/net/Address.hpp"
@@ -427,7 +428,7 @@ void AppUpdateAndDownloader::BGDDownloadSonApp(std::span<const std::string> ids,
 void AppUpdateAndDownloader::BGDCancelDownload() { AppBackgroundDownload::Instance()->BGDCancelDownload(); }
 
 void AppUpdateAndDownloader::DeleteApp(std::string app) {
-    std::transform(app.begin(), app.end(), app.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    app = engine::AsciiLower(app);
     if (app.empty() || !FileUpdate::StaysInside(app) || app.find('/') != std::string::npos) {
         Log::Error("DeleteApp: refused the id '" + app + "'");
         return;

@@ -1,4 +1,5 @@
 #include "distribution/ZipMeta.hpp"
+#include "engine/core/AsciiCase.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -40,9 +41,7 @@ std::optional<ZipMeta> ZipMeta::Parse(std::string_view text, std::string* why) {
         Fail(why, "the size is not a decimal number");
         return std::nullopt;
     }
-    std::string lower(md5);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-    return ZipMeta(std::move(lower), bytes);
+    return ZipMeta(engine::AsciiLower(md5), bytes);
 }
 
 }  // namespace hub

@@ -1,6 +1,7 @@
 #include "scripthost/LuaLoader.hpp"
 
 #include "engine/core/Application.hpp"
+#include "engine/core/AsciiCase.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/packs/AssetPack.hpp"
@@ -18,12 +19,6 @@
 namespace hub {
 
 namespace {
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 // A loaded asset pack seen as a script pack. Releasing it unloads the pack and everything
 // loaded from it (unless something else released the pack first).
@@ -61,14 +56,14 @@ LuaLoader::LuaLoader() { SetBundleMode(AppConst::LuaBundleMode); }
 LuaLoader::~LuaLoader() { ClearPacks(); }
 
 std::string LuaLoader::KeyOf(std::string_view bundleName) {
-    std::string key = Lower(bundleName);
+    std::string key = engine::AsciiLower(bundleName);
     if (key.starts_with("lua/")) key.erase(0, 4);
     if (key.ends_with(".kbnd")) key.resize(key.size() - 5);
     return key;
 }
 
 void LuaLoader::AddBundle(std::string_view bundleName) {
-    const std::string name = Lower(bundleName);
+    const std::string name = engine::AsciiLower(bundleName);
     std::error_code ec;
     std::filesystem::path path = Util::DataPath() + name;
     if (!std::filesystem::is_regular_file(path, ec)) {

@@ -1,3 +1,4 @@
+#include "engine/core/AsciiCase.hpp"
 #include "engine/input/InputReplay.hpp"
 
 #include <nlohmann/json.hpp>
@@ -86,9 +87,7 @@ InputReplay::Entry ReadEntry(const Json& line) {
     }
     if (const auto key = line.find("key"); key != line.end()) {
         if (!key->is_string() || key->get<std::string>().empty()) throw std::invalid_argument("\"key\" must be a key name");
-        entry.event.key = key->get<std::string>();
-        std::transform(entry.event.key.begin(), entry.event.key.end(), entry.event.key.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        entry.event.key = AsciiLower(key->get<std::string>());
     } else if (IsKey(*parsed)) {
         throw std::invalid_argument("a key event needs \"key\"");
     }

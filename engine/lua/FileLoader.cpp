@@ -1,3 +1,4 @@
+#include "engine/core/AsciiCase.hpp"
 #include "engine/lua/FileLoader.hpp"
 
 #include <algorithm>
@@ -9,12 +10,6 @@
 namespace engine::lua {
 
 namespace {
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 bool EndsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
@@ -74,7 +69,7 @@ std::string FileLoader::PackKeyFor(std::string_view fileName) {
     std::string folder = FolderOf(fileName);
     if (folder.empty()) return "lua";
     std::replace(folder.begin(), folder.end(), '/', '_');
-    return "lua_" + Lower(folder);
+    return "lua_" + AsciiLower(folder);
 }
 
 std::string FileLoader::AssetNameFor(std::string_view fileName) {

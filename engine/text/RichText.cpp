@@ -1,3 +1,4 @@
+#include "engine/core/AsciiCase.hpp"
 #include "engine/text/RichText.hpp"
 
 #include <algorithm>
@@ -102,8 +103,7 @@ std::optional<Color32> ParseTextColor(std::string_view value) {
         }
         return Color32(byte(0), byte(2), byte(4), hex.size() == 8 ? byte(6) : 255);
     }
-    std::string lower(value);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = AsciiLower(value);
     for (const auto& named : kNamedColors) {
         if (named.name == lower) return named.color;
     }

@@ -1,5 +1,6 @@
 #include "tools/hubpack/ContentRules.hpp"
 
+#include "engine/core/AsciiCase.hpp"
 #include "tools/hubpack/BuildError.hpp"
 
 #include <algorithm>
@@ -16,15 +17,9 @@ namespace fs = std::filesystem;
 constexpr std::array<std::string_view, 4> kTopFolders{"lua", "mainapp", "mainappraw", "subapps"};
 constexpr std::array<std::string_view, 3> kSubAppFolders{"lua", "packs", "raw"};
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower;
-}
-
 // Edit distance, case ignored.
 std::size_t Distance(std::string_view a, std::string_view b) {
-    const std::string x = Lower(a), y = Lower(b);
+    const std::string x = engine::AsciiLower(a), y = engine::AsciiLower(b);
     std::vector<std::size_t> row(y.size() + 1);
     for (std::size_t j = 0; j <= y.size(); ++j) row[j] = j;
     for (std::size_t i = 1; i <= x.size(); ++i) {
