@@ -174,7 +174,7 @@ void Watch(Subprocess& player, LogTail& log, Clock::time_point start, StartRun& 
             run.error = "hubshell ended with status " + std::to_string(*status) + " before the launch finished";
             return;
         }
-        // Short naps: the figure is a start of a few hundred milliseconds at most.
+        // Short naps: a cold start of the demo takes tens of milliseconds.
         std::this_thread::sleep_for(100us);
     }
     run.error = "the launch did not finish within " + std::to_string(kStartTimeout.count()) + " s";
