@@ -265,8 +265,9 @@ TEST_F(PlayerRunTest, StrictEndsWithStatusOneOnAnErrorLineAndTheLogFileHasFrames
         SCOPED_TRACE(c.name);
         if (c.removeScripts) fs::remove(scripts);
         // No server: the update would put the hub's scripts back. The launch gives up on the
-        // built-in servers within a few seconds and starts the scripts.
-        const std::vector<std::string> offline = {HUBSHELL_EXE, "run", "--frames", "900", "--data", (temp / "data").string(),
+        // built-in servers once their lookups fail or its budget runs out, whichever comes
+        // first (lookups take wall-clock time, the budget player time), and starts the scripts.
+        const std::vector<std::string> offline = {HUBSHELL_EXE, "run", "--frames", "2400", "--data", (temp / "data").string(),
                                                   "--cache", (temp / "cache").string(), "--app-data", (temp / "app").string()};
         ChildResult lenient = RunChild(offline);
         EXPECT_EQ(lenient.status, 0) << lenient.output;
@@ -277,7 +278,7 @@ TEST_F(PlayerRunTest, StrictEndsWithStatusOneOnAnErrorLineAndTheLogFileHasFrames
         ChildResult failed = RunChild(strict);
         EXPECT_EQ(failed.status, 1) << failed.output;
         EXPECT_THAT(failed.output, HasSubstr("hubshell: --strict: an error was logged"));
-        EXPECT_THAT(failed.output, Not(HasSubstr("ran 900 frames"))) << "the run ends at the frame of the error";
+        EXPECT_THAT(failed.output, Not(HasSubstr("ran 2400 frames"))) << "the run ends at the frame of the error";
         const std::string log = ReadText(temp / "run.log");
         EXPECT_THAT(log, HasSubstr("frame 0 t=0.000 [Info] hubshell: starting the launch page (scene MainApp_LaunchPage)\n"));
         EXPECT_THAT(log, ::testing::ContainsRegex("frame [1-9][0-9]* t=[0-9]+\\.[0-9]{3} \\[(Error|Exception)\\] [^\n]*" +
