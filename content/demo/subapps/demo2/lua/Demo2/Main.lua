@@ -102,7 +102,7 @@ end
 function Game:Win()
     self.won = true
     Log('won')
-    self.stage:Label('WellDone', '你真棒！ Well done!', 500, 380, 72, Engine.Color.New(1, 0.93, 0.35, 1))
+    self.stage:Label('WellDone', '你真棒！ Well done!', 500, 450, 72, Engine.Color.New(1, 0.93, 0.35, 1))
     self.stage:PlaySound('win.wav')
     self.stage:After(Demo2.endDelay, function() self:End() end)
 end
