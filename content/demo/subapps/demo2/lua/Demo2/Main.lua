@@ -120,7 +120,8 @@ end
 -- Builds the game under its own root in the current scene; onExit({won, score}) is called once,
 -- after everything the game made is gone. Returns the game (its `stage.root` is the root).
 function Demo2.Start(onExit)
-    assert(type(onExit) == 'function', 'Demo2.Start needs an onExit function')
+    print('demo2 started')
+    onExit = onExit or function() end   -- a start without a listener just ends quietly
     local game = setmetatable({stage = Stage.New('Demo2', 'demo2raw/'), onExit = onExit, pieces = {}, placed = 0,
                                won = false}, Game)
     game:Build()

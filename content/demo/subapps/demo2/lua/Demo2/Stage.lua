@@ -1,6 +1,6 @@
 -- The parts a demo game needs: its own canvas root, art and sounds from its raw folder, and one
--- list of everything it made, so that the end takes all of it down. demo1 keeps a copy of this
--- file: a downloaded game cannot rely on another game's scripts being installed.
+-- list of everything it made, so that the end takes all of it down. Each game has its own
+-- copy of this file: a downloaded game cannot rely on another game's scripts being installed.
 local Stage = {}
 Stage.__index = Stage
 
