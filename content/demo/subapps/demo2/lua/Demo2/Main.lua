@@ -23,7 +23,8 @@ local function Log(text) print('demo2: ' .. text) end
 function Game:Build()
     local stage = self.stage
     stage:Image('Background', 'bg.png', 640, 360, 1280, 720).raycastTarget = false
-    stage:Label('Title', '形状 Shapes', 640, 660, 56, Engine.Color.New(0.45, 0.5, 0.95, 1))
+    stage:Label('Title', '形状 Shapes', 640, 660, 56, Engine.Color.New(0.4, 0.45, 0.95, 1),
+                Engine.Color.New(1, 1, 1, 0.9))
     for _, shape in ipairs(Demo2.shapes) do
         local t = stage:Image(shape.kind .. 'Target', shape.kind .. '_target.png', shape.target[1], shape.target[2],
                               Demo2.targetSize, Demo2.targetSize)
