@@ -151,6 +151,7 @@ struct Session {
     const char* game;     // demo1 or demo2
     const char* input;    // the replay
     const char* expect;   // what the script holds the game to: "win" or "back"
+    const char* screen = nullptr;   // another screen size: the layout scales, drags must follow
 };
 
 const Session kSessions[] = {
@@ -158,6 +159,8 @@ const Session kSessions[] = {
     {"BubblesLeftByTheBackButton", "demo1", "demo1_back.jsonl", "back"},
     {"ShapesPlayedToTheWin", "demo2", "demo2_win.jsonl", "win"},
     {"ShapesLeftByTheBackButton", "demo2", "demo2_back.jsonl", "back"},
+    // demo2_win.jsonl with every position times 1.5.
+    {"ShapesPlayedToTheWinOnA1080pScreen", "demo2", "demo2_win_1080.jsonl", "win", "1920x1080"},
 };
 
 class GameSessionTest : public GamesTest, public ::testing::WithParamInterface<Session> {};
@@ -169,8 +172,10 @@ TEST_P(GameSessionTest, PlaysTheSessionEndsOnceAndFallsSilent) {
     const std::string game = session.game;
     if (game == "demo2") InstallFromServer(game);
     const auto wav = temp / "heard.wav";
-    const ChildResult result = Play(game + "_play.lua", session.input, {std::string("DEMO_EXPECT=") + session.expect},
-                                    {"--audio-out", wav.string()});
+    std::vector<std::string> extra = {"--audio-out", wav.string()};
+    if (session.screen != nullptr) extra.insert(extra.end(), {"--screen", session.screen});
+    const ChildResult result =
+        Play(game + "_play.lua", session.input, {std::string("DEMO_EXPECT=") + session.expect}, extra);
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_THAT(result.output, HasSubstr(game + " test: all good"));
 
