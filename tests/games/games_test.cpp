@@ -156,18 +156,18 @@ struct Session {
 
 const Session kSessions[] = {
     {"BubblesPlayedToTheWin", "demo1", "demo1_win.jsonl", "win"},
-    {"BubblesLeftByTheBackButton", "demo1", "demo1_back.jsonl", "back"},
+    {"BubblesLeftByBack", "demo1", "demo1_back.jsonl", "back"},
     {"ShapesPlayedToTheWin", "demo2", "demo2_win.jsonl", "win"},
-    {"ShapesLeftByTheBackButton", "demo2", "demo2_back.jsonl", "back"},
+    {"ShapesLeftByBack", "demo2", "demo2_back.jsonl", "back"},
     // demo2_win.jsonl with every position times 1.5.
-    {"ShapesPlayedToTheWinOnA1080pScreen", "demo2", "demo2_win_1080.jsonl", "win", "1920x1080"},
+    {"ShapesWonOnA1080pScreen", "demo2", "demo2_win_1080.jsonl", "win", "1920x1080"},
 };
 
 class GameSessionTest : public GamesTest, public ::testing::WithParamInterface<Session> {};
 
 // The script checks the log lines, onExit's table, the 2-second end and the clean-up; here the
 // run's status, and that the game is heard while it runs and silent once it has ended.
-TEST_P(GameSessionTest, PlaysTheSessionEndsOnceAndFallsSilent) {
+TEST_P(GameSessionTest, PlaysEndsOnceFallsSilent) {
     const Session& session = GetParam();
     const std::string game = session.game;
     if (game == "demo2") InstallFromServer(game);
