@@ -128,6 +128,8 @@ bool TextGenerator::Impl::Prepare(std::string_view text, const TextGenerationSet
 void TextGenerator::Impl::Shape(int size) {
     baseSize = Font::ClampSize(size);
     glyphs.clear();
+    // About one glyph per character: one allocation instead of regrowth in a fresh generator.
+    glyphs.reserve(content.size());
     const int n = static_cast<int>(content.size());
     // Runs of one font and size, never across a line feed.
     for (int start = 0; start < n;) {
