@@ -97,15 +97,6 @@ int GlyphAtlas::Add(int width, int height, std::span<const std::uint8_t> coverag
     return static_cast<int>(slots_.size()) - 1;
 }
 
-GlyphAtlas::UvRect GlyphAtlas::Uv(int slot) const {
-    if (slot < 0 || static_cast<std::size_t>(slot) >= slots_.size()) return {};
-    const Slot& s = slots_[static_cast<std::size_t>(slot)];
-    const float w = static_cast<float>(width_);
-    const float h = static_cast<float>(height_);
-    return {{static_cast<float>(s.x) / w, static_cast<float>(s.y) / h},
-            {static_cast<float>(s.x + s.width) / w, static_cast<float>(s.y + s.height) / h}};
-}
-
 void GlyphAtlas::Flush() {
     if (!dirty_) return;
     std::vector<Color32> pixels(coverage_.size());

@@ -27,7 +27,15 @@ public:
         Vector2 min;  // bottom left
         Vector2 max;  // top right
     };
-    UvRect Uv(int slot) const;
+    // Inline: the text generator asks once per glyph quad.
+    UvRect Uv(int slot) const {
+        if (slot < 0 || static_cast<std::size_t>(slot) >= slots_.size()) return {};
+        const Slot& s = slots_[static_cast<std::size_t>(slot)];
+        const float w = static_cast<float>(width_);
+        const float h = static_cast<float>(height_);
+        return {{static_cast<float>(s.x) / w, static_cast<float>(s.y) / h},
+                {static_cast<float>(s.x + s.width) / w, static_cast<float>(s.y + s.height) / h}};
+    }
     std::size_t SlotCount() const { return slots_.size(); }
 
     // Copies what changed since the last call into the texture.

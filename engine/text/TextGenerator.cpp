@@ -78,7 +78,8 @@ struct TextGenerator::Impl {
         FontStyle style = FontStyle::Normal;
         const Font::Glyph* found = nullptr;
     };
-    std::vector<GlyphMemo> glyphMemo = std::vector<GlyphMemo>(1024);
+    static constexpr std::size_t kGlyphMemoSize = 1024;  // a power of two: the slot is a mask, not a division
+    std::vector<GlyphMemo> glyphMemo = std::vector<GlyphMemo>(kGlyphMemoSize);
     const Font::Glyph& GlyphOf(const Font& source, unsigned glyph, int size, FontStyle style);
     Font* font = nullptr;
     int baseSize = 0;
@@ -95,7 +96,7 @@ struct TextGenerator::Impl {
 const Font::Glyph& TextGenerator::Impl::GlyphOf(const Font& source, unsigned glyph, int size, FontStyle style) {
     const InstanceId fontId = font->GetInstanceId();
     const InstanceId sourceId = source.GetInstanceId();
-    GlyphMemo& memo = glyphMemo[(glyph * 31u + static_cast<unsigned>(sourceId) * 7u + static_cast<unsigned>(size)) % glyphMemo.size()];
+    GlyphMemo& memo = glyphMemo[(glyph * 31u + static_cast<unsigned>(sourceId) * 7u + static_cast<unsigned>(size)) & (kGlyphMemoSize - 1)];
     if (memo.found && memo.font == fontId && memo.source == sourceId && memo.glyph == glyph && memo.size == size && memo.style == style) {
         return *memo.found;
     }
@@ -245,8 +246,6 @@ TextGenerator::TextGenerator() : impl_(std::make_unique<Impl>()) {}
 TextGenerator::~TextGenerator() = default;
 
 bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings& settings) {
-    // The vertex arrays keep their size until the end: resizing to the same size then costs
-    // nothing, while clearing first would set every vertex again.
     characters_.clear();
     lines_.clear();
     texture_ = nullptr;
@@ -328,30 +327,32 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
     }
     d.font->Atlas().Flush();
 
-    vertices_.resize(pending.size() * 6);
-    quadCharacters_.resize(pending.size());
-    TextVertex* out = vertices_.data();
-    int* quadCharacter = quadCharacters_.data();
+    // Appended into reserved room: resizing a fresh or grown array first would write every
+    // vertex twice.
+    vertices_.clear();
+    vertices_.reserve(pending.size() * 6);
+    quadCharacters_.clear();
+    quadCharacters_.reserve(pending.size());
+    const GlyphAtlas& atlas = d.font->Atlas();
     for (const auto& p : pending) {
-        const auto uv = d.font->Atlas().Uv(p.glyph->slot);
+        const auto uv = atlas.Uv(p.glyph->slot);
         const float right = p.x + static_cast<float>(p.glyph->width);
         const float bottom = p.y - static_cast<float>(p.glyph->height);
         const TextVertex topLeft{{p.x, p.y, 0.0f}, p.color, {uv.min.x, uv.max.y}};
         const TextVertex topRight{{right, p.y, 0.0f}, p.color, {uv.max.x, uv.max.y}};
         const TextVertex bottomRight{{right, bottom, 0.0f}, p.color, {uv.max.x, uv.min.y}};
         const TextVertex bottomLeft{{p.x, bottom, 0.0f}, p.color, {uv.min.x, uv.min.y}};
-        out[0] = topLeft;
-        out[1] = topRight;
-        out[2] = bottomRight;
-        out[3] = bottomRight;
-        out[4] = bottomLeft;
-        out[5] = topLeft;
-        out += 6;
-        *quadCharacter++ = p.character;
+        vertices_.push_back(topLeft);
+        vertices_.push_back(topRight);
+        vertices_.push_back(bottomRight);
+        vertices_.push_back(bottomRight);
+        vertices_.push_back(bottomLeft);
+        vertices_.push_back(topLeft);
+        quadCharacters_.push_back(p.character);
     }
 
     // Every source character, tags included; those not drawn sit where the previous one ended.
-    characters_.assign(static_cast<std::size_t>(sourceLength), UICharInfo{});
+    characters_.reserve(static_cast<std::size_t>(sourceLength));
     Vector2 cursor(kept > 0 ? lineX[0] : rectLeft, kept > 0 ? lineTop[0] : rectTop);
     std::size_t next = 0;
     for (int s = 0; s < sourceLength; ++s) {
@@ -365,7 +366,7 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
             }
             ++next;
         }
-        characters_[static_cast<std::size_t>(s)] = info;
+        characters_.push_back(info);
     }
     for (std::size_t l = 0; l < kept; ++l) {
         const Line& line = d.lines[l];
