@@ -51,7 +51,6 @@ struct TextGenerator::Impl {
     // Shaping at one size.
     std::vector<ShapedGlyph> glyphs;
     std::vector<float> penInChar;  // per glyph: where it starts within its character
-    std::vector<int> glyphChar;
     std::vector<float> advance;  // per character
     std::vector<int> firstGlyph;  // per character; glyphs of character i are [firstGlyph[i], firstGlyph[i + 1])
     std::vector<float> charX;  // per character, from its line's start
@@ -88,6 +87,7 @@ struct TextGenerator::Impl {
 
     bool Prepare(std::string_view text, const TextGenerationSettings& settings, int& sourceLength);
     void Shape(int size);
+    void MeasureCharacters();
     void BreakLines(const TextGenerationSettings& settings);
     float BlockHeight(std::size_t count, float lineSpacing) const;
     bool Fits(const TextGenerationSettings& settings);
@@ -134,34 +134,63 @@ void TextGenerator::Impl::Shape(int size) {
     const int n = static_cast<int>(content.size());
     // Runs of one font and size, never across a line feed.
     for (int start = 0; start < n;) {
-        int end = start + 1;
-        if (codes[static_cast<std::size_t>(start)] != U'\n') {
-            while (end < n && codes[static_cast<std::size_t>(end)] != U'\n' && fonts[static_cast<std::size_t>(end)] == fonts[static_cast<std::size_t>(start)] &&
-                   SizeOf(content[static_cast<std::size_t>(end)]) == SizeOf(content[static_cast<std::size_t>(start)])) {
-                ++end;
-            }
-            const auto& face = fonts[static_cast<std::size_t>(start)]->Face(SizeOf(content[static_cast<std::size_t>(start)]));
-            shaper.Shape(face, codes, start, end - start, glyphs);
+        const auto first = static_cast<std::size_t>(start);
+        if (codes[first] == U'\n') {
+            ++start;
+            continue;
         }
+        const Font* runFont = fonts[first];
+        const int runSize = SizeOf(content[first]);
+        int end = start + 1;
+        while (end < n) {
+            const auto c = static_cast<std::size_t>(end);
+            if (codes[c] == U'\n' || fonts[c] != runFont || SizeOf(content[c]) != runSize) break;
+            ++end;
+        }
+        shaper.Shape(runFont->Face(runSize), codes, start, end - start, glyphs);
         start = end;
     }
-    advance.assign(content.size(), 0.0f);
-    firstGlyph.assign(content.size() + 1, static_cast<int>(glyphs.size()));
-    glyphChar.resize(glyphs.size());
-    penInChar.resize(glyphs.size());
-    for (std::size_t g = glyphs.size(); g-- > 0;) firstGlyph[static_cast<std::size_t>(glyphs[g].cluster)] = static_cast<int>(g);
-    for (std::size_t i = content.size(); i-- > 0;) firstGlyph[i] = std::min(firstGlyph[i], firstGlyph[i + 1]);
-    for (std::size_t g = 0; g < glyphs.size(); ++g) {
+    MeasureCharacters();
+}
+
+void TextGenerator::Impl::MeasureCharacters() {
+    const std::size_t n = content.size();
+    const std::size_t count = glyphs.size();
+    advance.assign(n, 0.0f);
+    firstGlyph.resize(n + 1);
+    penInChar.resize(count);
+    // Left-to-right runs in text order give glyphs in character order: then each character's
+    // first glyph is found on the way. Otherwise it is searched for afterwards.
+    bool ordered = true;
+    std::size_t nextChar = 0;
+    const Font* boldFont = nullptr;
+    int boldSize = 0;
+    float boldExtra = 0.0f;
+    for (std::size_t g = 0; g < count; ++g) {
         const auto c = static_cast<std::size_t>(glyphs[g].cluster);
-        glyphChar[g] = static_cast<int>(c);
+        if (c + 1 < nextChar) ordered = false;
+        for (; ordered && nextChar <= c; ++nextChar) firstGlyph[nextChar] = static_cast<int>(g);
         penInChar[g] = advance[c];
         float step = glyphs[g].advance;
         if (content[c].bold) {
-            const auto& face = fonts[c]->Face(SizeOf(content[c]));
-            if (!face.IsBoldFace()) step += face.BoldExtraAdvance();
+            const int size = SizeOf(content[c]);
+            if (fonts[c] != boldFont || size != boldSize) {
+                const auto& face = fonts[c]->Face(size);
+                boldFont = fonts[c];
+                boldSize = size;
+                boldExtra = face.IsBoldFace() ? 0.0f : face.BoldExtraAdvance();
+            }
+            step += boldExtra;
         }
         advance[c] += step;
     }
+    if (ordered) {
+        for (; nextChar <= n; ++nextChar) firstGlyph[nextChar] = static_cast<int>(count);
+        return;
+    }
+    std::fill(firstGlyph.begin(), firstGlyph.end(), static_cast<int>(count));
+    for (std::size_t g = count; g-- > 0;) firstGlyph[static_cast<std::size_t>(glyphs[g].cluster)] = static_cast<int>(g);
+    for (std::size_t i = n; i-- > 0;) firstGlyph[i] = std::min(firstGlyph[i], firstGlyph[i + 1]);
 }
 
 void TextGenerator::Impl::BreakLines(const TextGenerationSettings& settings) {
