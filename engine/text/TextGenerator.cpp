@@ -38,6 +38,29 @@ float Round(float x) { return static_cast<float>(static_cast<long>(x + (x >= 0.0
 int Column(TextAnchor anchor) { return static_cast<int>(anchor) % 3; }
 int Row(TextAnchor anchor) { return static_cast<int>(anchor) / 3; }
 
+// Two triangles: top left, top right, bottom right, bottom right, bottom left, top left.
+void AddQuad(std::vector<TextVertex>& vertices, float x, float y, const Font::Glyph& glyph, const GlyphAtlas::UvRect& uv, Color32 color) {
+    const float right = x + static_cast<float>(glyph.width);
+    const float bottom = y - static_cast<float>(glyph.height);
+    const TextVertex topLeft{{x, y, 0.0f}, color, {uv.min.x, uv.max.y}};
+    const TextVertex topRight{{right, y, 0.0f}, color, {uv.max.x, uv.max.y}};
+    const TextVertex bottomRight{{right, bottom, 0.0f}, color, {uv.max.x, uv.min.y}};
+    const TextVertex bottomLeft{{x, bottom, 0.0f}, color, {uv.min.x, uv.min.y}};
+    vertices.push_back(topLeft);
+    vertices.push_back(topRight);
+    vertices.push_back(bottomRight);
+    vertices.push_back(bottomRight);
+    vertices.push_back(bottomLeft);
+    vertices.push_back(topLeft);
+}
+
+void SetQuadUv(TextVertex* quad, const GlyphAtlas::UvRect& uv) {
+    quad[0].uv = quad[5].uv = {uv.min.x, uv.max.y};
+    quad[1].uv = {uv.max.x, uv.max.y};
+    quad[2].uv = quad[3].uv = {uv.max.x, uv.min.y};
+    quad[4].uv = {uv.min.x, uv.min.y};
+}
+
 }  // namespace
 
 struct TextGenerator::Impl {
@@ -55,31 +78,32 @@ struct TextGenerator::Impl {
     std::vector<int> firstGlyph;  // per character; glyphs of character i are [firstGlyph[i], firstGlyph[i + 1])
     std::vector<float> charX;  // per character, from its line's start
     std::vector<Line> lines;
-    // Output staging, kept between calls like everything above.
-    struct Pending {
-        const Font::Glyph* glyph;
-        float x;
-        float y;
-        Color32 color;
-        int character;
-    };
-    std::vector<Pending> pending;
+    // Per quad, the atlas slot it samples: texture coordinates are set again should the atlas
+    // be repacked while the quads are made.
+    std::vector<int> quadSlots;
     std::vector<int> lineOfChar;
     std::vector<float> lineX;
     std::vector<float> lineTop;
-    // Glyphs met lately, so that most need no look-up in the font's table; keyed by every part
-    // of the font's key plus the font itself (ids are never reused).
+    // Glyphs met lately, so that most need no look-up in the font's table; keyed by the source
+    // font's id, glyph, size and style (ids are never reused), and emptied when the generator's
+    // font changes.
     struct GlyphMemo {
-        InstanceId font = kNoInstance;
         InstanceId source = kNoInstance;
-        unsigned glyph = 0;
-        int size = 0;
-        FontStyle style = FontStyle::Normal;
+        std::uint64_t key = 0;
         const Font::Glyph* found = nullptr;
     };
     static constexpr std::size_t kGlyphMemoSize = 1024;  // a power of two: the slot is a mask, not a division
     std::vector<GlyphMemo> glyphMemo = std::vector<GlyphMemo>(kGlyphMemoSize);
-    const Font::Glyph& GlyphOf(const Font& source, unsigned glyph, int size, FontStyle style);
+    InstanceId memoFont = kNoInstance;
+    const Font::Glyph& GlyphOf(const Font& source, unsigned glyph, int size, FontStyle style) {
+        const InstanceId sourceId = source.GetInstanceId();
+        const std::uint64_t key = glyph | (static_cast<std::uint64_t>(size) << 32) | (static_cast<std::uint64_t>(style) << 48);
+        GlyphMemo& memo = glyphMemo[(glyph * 31u + static_cast<unsigned>(sourceId) * 7u + static_cast<unsigned>(size)) & (kGlyphMemoSize - 1)];
+        if (memo.found && memo.source == sourceId && memo.key == key) return *memo.found;
+        const Font::Glyph& found = font->GlyphFor(source, glyph, size, style);
+        memo = {sourceId, key, &found};
+        return found;
+    }
     Font* font = nullptr;
     int baseSize = 0;
 
@@ -93,21 +117,13 @@ struct TextGenerator::Impl {
     bool Fits(const TextGenerationSettings& settings);
 };
 
-const Font::Glyph& TextGenerator::Impl::GlyphOf(const Font& source, unsigned glyph, int size, FontStyle style) {
-    const InstanceId fontId = font->GetInstanceId();
-    const InstanceId sourceId = source.GetInstanceId();
-    GlyphMemo& memo = glyphMemo[(glyph * 31u + static_cast<unsigned>(sourceId) * 7u + static_cast<unsigned>(size)) & (kGlyphMemoSize - 1)];
-    if (memo.found && memo.font == fontId && memo.source == sourceId && memo.glyph == glyph && memo.size == size && memo.style == style) {
-        return *memo.found;
-    }
-    const Font::Glyph& found = font->GlyphFor(source, glyph, size, style);
-    memo = {fontId, sourceId, glyph, size, style, &found};
-    return found;
-}
-
 bool TextGenerator::Impl::Prepare(std::string_view text, const TextGenerationSettings& settings, int& sourceLength) {
     font = settings.font ? settings.font : GetBuiltinFont();
     if (!font) return false;
+    if (font->GetInstanceId() != memoFont) {
+        std::fill(glyphMemo.begin(), glyphMemo.end(), GlyphMemo{});
+        memoFont = font->GetInstanceId();
+    }
     DecodeUtf8(text, source);
     sourceLength = static_cast<int>(source.size());
     RichTextDefaults defaults;
@@ -321,10 +337,18 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
     const int column = Column(settings.textAnchor);
     float top = row == 0 ? rectTop : row == 1 ? rectTop - (h - blockHeight) * 0.5f : rectTop - h + blockHeight;
 
-    // Glyphs first, so that a growing atlas has settled before texture coordinates are read.
-    auto& pending = d.pending;
-    pending.clear();
-    pending.reserve(d.glyphs.size());
+    // One quad per drawn glyph, in text order. Drawing a new glyph can repack the atlas, which
+    // moves every glyph in it: then the texture coordinates are set again at the end.
+    const std::size_t maxQuads = d.glyphs.size();
+    vertices_.clear();
+    vertices_.reserve(maxQuads * 6);
+    quadCharacters_.clear();
+    quadCharacters_.reserve(maxQuads);
+    auto& quadSlots = d.quadSlots;
+    quadSlots.clear();
+    quadSlots.reserve(maxQuads);
+    const GlyphAtlas& atlas = d.font->Atlas();
+    const std::uint64_t atlasGeneration = atlas.Generation();
     auto& lineOfChar = d.lineOfChar;
     lineOfChar.assign(d.content.size(), -1);
     auto& lineX = d.lineX;
@@ -349,36 +373,17 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
                 const float x = Round(x0 + d.charX[c] + d.penInChar[static_cast<std::size_t>(g)] + shaped.xOffset) +
                                 static_cast<float>(glyph.left);
                 const float y = baseline + Round(shaped.yOffset) + static_cast<float>(glyph.top);
-                pending.push_back({&glyph, x, y, styled.color, styled.source});
+                AddQuad(vertices_, x, y, glyph, atlas.Uv(glyph.slot), styled.color);
+                quadCharacters_.push_back(styled.source);
+                quadSlots.push_back(glyph.slot);
             }
         }
         top -= line.height * settings.lineSpacing;
     }
-    d.font->Atlas().Flush();
-
-    // Appended into reserved room: resizing a fresh or grown array first would write every
-    // vertex twice.
-    vertices_.clear();
-    vertices_.reserve(pending.size() * 6);
-    quadCharacters_.clear();
-    quadCharacters_.reserve(pending.size());
-    const GlyphAtlas& atlas = d.font->Atlas();
-    for (const auto& p : pending) {
-        const auto uv = atlas.Uv(p.glyph->slot);
-        const float right = p.x + static_cast<float>(p.glyph->width);
-        const float bottom = p.y - static_cast<float>(p.glyph->height);
-        const TextVertex topLeft{{p.x, p.y, 0.0f}, p.color, {uv.min.x, uv.max.y}};
-        const TextVertex topRight{{right, p.y, 0.0f}, p.color, {uv.max.x, uv.max.y}};
-        const TextVertex bottomRight{{right, bottom, 0.0f}, p.color, {uv.max.x, uv.min.y}};
-        const TextVertex bottomLeft{{p.x, bottom, 0.0f}, p.color, {uv.min.x, uv.min.y}};
-        vertices_.push_back(topLeft);
-        vertices_.push_back(topRight);
-        vertices_.push_back(bottomRight);
-        vertices_.push_back(bottomRight);
-        vertices_.push_back(bottomLeft);
-        vertices_.push_back(topLeft);
-        quadCharacters_.push_back(p.character);
+    if (atlas.Generation() != atlasGeneration) {
+        for (std::size_t q = 0; q < quadSlots.size(); ++q) SetQuadUv(&vertices_[q * 6], atlas.Uv(quadSlots[q]));
     }
+    d.font->Atlas().Flush();
 
     // Every source character, tags included; those not drawn sit where the previous one ended.
     characters_.reserve(static_cast<std::size_t>(sourceLength));
