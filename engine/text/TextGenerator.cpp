@@ -71,6 +71,7 @@ struct TextGenerator::Impl {
     std::vector<const Font*> fonts;
     std::vector<char32_t> codes;
     std::vector<BreakKind> breaks;
+    bool sized = false;  // whether any character has a size of its own
     // Shaping at one size.
     std::vector<ShapedGlyph> glyphs;
     std::vector<float> penInChar;  // per glyph: where it starts within its character
@@ -93,7 +94,7 @@ struct TextGenerator::Impl {
         const Font::Glyph* found = nullptr;
     };
     static constexpr std::size_t kGlyphMemoSize = 1024;  // a power of two: the slot is a mask, not a division
-    std::vector<GlyphMemo> glyphMemo = std::vector<GlyphMemo>(kGlyphMemoSize);
+    std::vector<GlyphMemo> glyphMemo;  // sized on first use
     InstanceId memoFont = kNoInstance;
     const Font::Glyph& GlyphOf(const Font& source, unsigned glyph, int size, FontStyle style) {
         const InstanceId sourceId = source.GetInstanceId();
@@ -120,8 +121,8 @@ struct TextGenerator::Impl {
 bool TextGenerator::Impl::Prepare(std::string_view text, const TextGenerationSettings& settings, int& sourceLength) {
     font = settings.font ? settings.font : GetBuiltinFont();
     if (!font) return false;
-    if (font->GetInstanceId() != memoFont) {
-        std::fill(glyphMemo.begin(), glyphMemo.end(), GlyphMemo{});
+    if (glyphMemo.empty() || font->GetInstanceId() != memoFont) {
+        glyphMemo.assign(kGlyphMemoSize, GlyphMemo{});
         memoFont = font->GetInstanceId();
     }
     DecodeUtf8(text, source);
@@ -134,9 +135,11 @@ bool TextGenerator::Impl::Prepare(std::string_view text, const TextGenerationSet
     ParseRichText(source, settings.richText, defaults, content);
     codes.resize(content.size());
     fonts.resize(content.size());
+    sized = false;
     for (std::size_t i = 0; i < content.size(); ++i) {
         codes[i] = content[i].code;
         fonts[i] = &font->FontFor(content[i].code);
+        sized |= content[i].size > 0;
     }
     text_detail::FindLineBreaks(codes, breaks);
     return true;
@@ -211,7 +214,7 @@ void TextGenerator::Impl::MeasureCharacters() {
 
 void TextGenerator::Impl::BreakLines(const TextGenerationSettings& settings) {
     lines.clear();
-    charX.assign(content.size(), 0.0f);
+    charX.resize(content.size());  // the lines cover every character
     const bool wrap = settings.horizontalOverflow == HorizontalWrapMode::Wrap;
     const float limit = wrap ? settings.generationExtents.x + 0.01f : std::numeric_limits<float>::infinity();
     const int n = static_cast<int>(content.size());
@@ -233,10 +236,18 @@ void TextGenerator::Impl::BreakLines(const TextGenerationSettings& settings) {
             charX[c] = x;
             x += advance[c];
             if (!IsSpace(codes[c])) line.width = x;
-            const FontMetrics& m = metricsAt(SizeOf(content[c]));
+            any = true;
+        }
+        if (any && !sized) {
+            // Every character at the base size.
+            const FontMetrics& m = metricsAt(baseSize);
             line.ascent = std::max(line.ascent, m.ascent);
             line.height = std::max(line.height, m.lineHeight);
-            any = true;
+        }
+        for (int i = begin; sized && i < end; ++i) {
+            const FontMetrics& m = metricsAt(SizeOf(content[static_cast<std::size_t>(i)]));
+            line.ascent = std::max(line.ascent, m.ascent);
+            line.height = std::max(line.height, m.lineHeight);
         }
         if (!any) {
             const FontMetrics& m = metricsAt(baseSize);
@@ -257,7 +268,7 @@ void TextGenerator::Impl::BreakLines(const TextGenerationSettings& settings) {
             x = 0.0f;
             continue;
         }
-        if (wrap && i > lineStart && !IsSpace(codes[c]) && x + advance[c] > limit) {
+        if (wrap && x + advance[c] > limit && i > lineStart && !IsSpace(codes[c])) {
             // Break at the last chance on this line; a word longer than the line breaks anywhere.
             const int at = lastBreak > lineStart ? lastBreak : i;
             finish(lineStart, at);
