@@ -42,7 +42,8 @@ public:
     float Advance(unsigned glyph) const;
     const FaceMetrics& Metrics() const { return metrics_; }
     int PixelSize() const { return pixelSize_; }
-    hb_font_t* ShapingFont() const { return shaping_; }
+    // The font to shape with: FreeType's metrics, with the character map's answers kept.
+    hb_font_t* ShapingFont() const { return shapingCached_; }
     bool IsBoldFace() const;
     bool IsItalicFace() const;
     std::string FamilyName() const;
@@ -59,6 +60,7 @@ private:
 
     std::unique_ptr<Impl> impl_;
     hb_font_t* shaping_ = nullptr;
+    hb_font_t* shapingCached_ = nullptr;  // over shaping_
     FaceMetrics metrics_;
     int pixelSize_;
 };
