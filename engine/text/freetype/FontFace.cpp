@@ -94,6 +94,14 @@ struct FontFace::Impl {
     std::shared_ptr<FreeTypeLibrary> library;
     FT_Face face = nullptr;
     CmapCache cmap;
+    // Plans, found once instead of in the face's list for every run shaped.
+    struct Plan {
+        hb_segment_properties_t props;
+        const hb_feature_t* features;
+        unsigned count;
+        hb_shape_plan_t* plan;
+    };
+    std::vector<Plan> plans;
     ~Impl() {
         if (face) FT_Done_Face(face);
     }
@@ -120,6 +128,8 @@ float Pixels(FT_Pos value) { return static_cast<float>(value) / 64.0f; }
 FontFace::FontFace(std::unique_ptr<Impl> impl, int pixelSize) : impl_(std::move(impl)), pixelSize_(pixelSize) {}
 
 FontFace::~FontFace() {
+    // Plans first: they point at the face without holding it.
+    for (const auto& plan : impl_->plans) hb_shape_plan_destroy(plan.plan);
     if (shapingCached_) hb_font_destroy(shapingCached_);
     if (shaping_) hb_font_destroy(shaping_);
 }
@@ -177,6 +187,18 @@ unsigned FontFace::GlyphIndex(char32_t code) const { return FT_Get_Char_Index(im
 
 float FontFace::Advance(unsigned glyph) const {
     return static_cast<float>(hb_font_get_glyph_h_advance(shaping_, glyph)) / 64.0f;
+}
+
+hb_shape_plan_t* FontFace::ShapePlan(const hb_segment_properties_t& props, const hb_feature_t* features, unsigned count) const {
+    for (auto& plan : impl_->plans) {
+        if (plan.features == features && plan.count == count && hb_segment_properties_equal(&plan.props, &props)) return plan.plan;
+    }
+    unsigned coordCount = 0;
+    const int* coords = hb_font_get_var_coords_normalized(shapingCached_, &coordCount);
+    hb_shape_plan_t* plan =
+        hb_shape_plan_create_cached2(hb_font_get_face(shapingCached_), &props, features, count, coords, coordCount, nullptr);
+    impl_->plans.push_back({props, features, count, plan});
+    return plan;
 }
 
 bool FontFace::IsBoldFace() const { return (impl_->face->style_flags & FT_STYLE_FLAG_BOLD) != 0; }

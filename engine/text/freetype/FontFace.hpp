@@ -10,6 +10,9 @@
 #include <vector>
 
 typedef struct hb_font_t hb_font_t;
+typedef struct hb_shape_plan_t hb_shape_plan_t;
+struct hb_segment_properties_t;
+struct hb_feature_t;
 
 namespace engine::text_detail {
 
@@ -44,6 +47,9 @@ public:
     int PixelSize() const { return pixelSize_; }
     // The font to shape with: FreeType's metrics, with the character map's answers kept.
     hb_font_t* ShapingFont() const { return shapingCached_; }
+    // The shaping plan for these segment properties and features, made on first use; the
+    // features must stay where they are.
+    hb_shape_plan_t* ShapePlan(const hb_segment_properties_t& props, const hb_feature_t* features, unsigned count) const;
     bool IsBoldFace() const;
     bool IsItalicFace() const;
     std::string FamilyName() const;
