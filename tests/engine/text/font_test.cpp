@@ -100,6 +100,31 @@ TEST(FontFace, ShapingFindsTheMapsGlyphsAlsoForCodePointsThatShareAKeptAnswer) {
     }
 }
 
+TEST(FontFace, EachScriptIsShapedByItsOwnPlanWhateverTheFaceShapedBefore) {
+    const auto bytes = ReadBytes(hub::test::kDejaVuPath);
+    std::string error;
+    auto shapedLatinFirst = engine::text_detail::FontFace::Open(bytes, 0, 20, error);
+    auto fresh = engine::text_detail::FontFace::Open(bytes, 0, 20, error);
+    ASSERT_TRUE(shapedLatinFirst && fresh) << error;
+    // Arabic letters take joined forms inside a word, which a Latin plan would not apply.
+    const std::u32string latin = U"word";
+    const std::u32string arabic = U"\u0628\u0628\u0628";
+    engine::text_detail::Shaper shaper;
+    auto shape = [&](const engine::text_detail::FontFace& face, const std::u32string& text) {
+        std::vector<engine::text_detail::ShapedGlyph> glyphs;
+        shaper.Shape(face, text, 0, static_cast<int>(text.size()), glyphs);
+        std::vector<unsigned> ids;
+        for (const auto& glyph : glyphs) ids.push_back(glyph.glyph);
+        return ids;
+    };
+    shape(*shapedLatinFirst, latin);
+    const auto joined = shape(*shapedLatinFirst, arabic);
+    EXPECT_EQ(joined, shape(*fresh, arabic));
+    ASSERT_EQ(joined.size(), 3u);
+    EXPECT_NE(joined[0], shapedLatinFirst->GlyphIndex(arabic[0]));  // not the isolated form
+    EXPECT_EQ(shape(*shapedLatinFirst, latin), shape(*fresh, latin));
+}
+
 TEST(GlyphAtlas, GrowsAndRepacksKeepingEveryGlyphAndItsTexture) {
     engine::GlyphAtlas atlas("atlas", 16, 64);
     engine::Texture* texture = &atlas.GetTexture();
