@@ -296,6 +296,21 @@ TEST(TextLayout, QuadsMadeWhileTheAtlasRepacksSampleWhereTheirGlyphsEndUp) {
     ExpectSameLayout(growing, settled, "after the repack");
 }
 
+TEST(TextLayout, FallbackAnswersStayRightForCodePointsThatShareAPlace) {
+    engine::Font* builtin = engine::GetBuiltinFont();
+    ASSERT_NE(builtin, nullptr);
+    // '-', U+4E2D and U+042D leave the same remainder by 512, and the answers are kept in pairs
+    // of places chosen by it: asking in turn pushes answers out again and again.
+    const std::vector<char32_t> codes{U'-', U'\u4E2D', U'\u042D', U'-', U'\u042D', U'\u4E2D', U'\u4E2D', U'-'};
+    for (int round = 0; round < 3; ++round) {
+        for (char32_t code : codes) {
+            const engine::Font& font = builtin->FontFor(code);
+            EXPECT_TRUE(font.HasCharacter(code)) << static_cast<unsigned>(code);
+            EXPECT_EQ(&font == builtin, builtin->HasCharacter(code)) << static_cast<unsigned>(code);
+        }
+    }
+}
+
 TEST(TextLayout, TheBuiltinFontComesBackAfterTheStoreIsCleared) {
     engine::AssetStore::DestroyAll();
     engine::TextGenerator generator;
