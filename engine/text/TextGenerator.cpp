@@ -82,7 +82,6 @@ struct TextGenerator::Impl {
     // Per quad, the atlas slot it samples: texture coordinates are set again should the atlas
     // be repacked while the quads are made.
     std::vector<int> quadSlots;
-    std::vector<int> lineOfChar;
     std::vector<float> lineX;
     std::vector<float> lineTop;
     // Glyphs met lately, so that most need no look-up in the font's table; keyed by the source
@@ -360,8 +359,6 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
     quadSlots.reserve(maxQuads);
     const GlyphAtlas& atlas = d.font->Atlas();
     const std::uint64_t atlasGeneration = atlas.Generation();
-    auto& lineOfChar = d.lineOfChar;
-    lineOfChar.assign(d.content.size(), -1);
     auto& lineX = d.lineX;
     lineX.assign(kept, 0.0f);
     auto& lineTop = d.lineTop;
@@ -374,7 +371,6 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
         lineTop[l] = top;
         for (int i = line.begin; i < line.end; ++i) {
             const auto c = static_cast<std::size_t>(i);
-            lineOfChar[c] = static_cast<int>(l);
             const StyledChar& styled = d.content[c];
             const FontStyle style = MakeFontStyle(styled.bold, styled.italic);
             for (int g = d.firstGlyph[c]; g < d.firstGlyph[c + 1]; ++g) {
@@ -399,13 +395,15 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
     // Every source character, tags included; those not drawn sit where the previous one ended.
     characters_.reserve(static_cast<std::size_t>(sourceLength));
     Vector2 cursor(kept > 0 ? lineX[0] : rectLeft, kept > 0 ? lineTop[0] : rectTop);
+    // The lines cover the content in order; those past `kept` are not drawn.
     std::size_t next = 0;
+    std::size_t onLine = 0;
     for (int s = 0; s < sourceLength; ++s) {
         UICharInfo info{cursor, 0.0f};
         if (next < d.content.size() && d.content[next].source == s) {
-            const int l = lineOfChar[next];
-            if (l >= 0) {
-                info.cursorPos = Vector2(lineX[static_cast<std::size_t>(l)] + d.charX[next], lineTop[static_cast<std::size_t>(l)]);
+            while (onLine < kept && static_cast<std::size_t>(d.lines[onLine].end) <= next) ++onLine;
+            if (onLine < kept) {
+                info.cursorPos = Vector2(lineX[onLine] + d.charX[next], lineTop[onLine]);
                 info.charWidth = d.advance[next];
                 cursor = Vector2(info.cursorPos.x + info.charWidth, info.cursorPos.y);
             }
