@@ -1,9 +1,9 @@
 // 10,000 glyphs of mixed Latin and Chinese text shaped and laid out by TextGenerator (wrapped
 // in a 600-pixel box, vertices and all), against the same text shaped by bare HarfBuzz over
 // FreeType faces, in the same runs of one font (the anchor). Each round lays the text out in a
-// fresh generator, as a label's first layout would; the fonts (faces, atlas) stay warm, as they
-// do in a running app. Rounds alternate; the figure is the median of the per-round ratios
-// (goal <= 1.5x).
+// fresh generator, as a label's first layout would; the fonts stay warm, as they do in a running
+// app: faces with the character map answers and shaping plans they keep, and the atlas. Rounds
+// alternate; the figure is the median of the per-round ratios (goal <= 1.5x).
 #include "bench/support/Median.hpp"
 #include "bench/support/Timing.hpp"
 #include "engine/core/Log.hpp"
