@@ -1,7 +1,9 @@
 // 10,000 glyphs of mixed Latin and Chinese text shaped and laid out by TextGenerator (wrapped
 // in a 600-pixel box, vertices and all), against the same text shaped by bare HarfBuzz over
-// FreeType faces, in the same runs of one font (the anchor). Rounds alternate; the figure is
-// the median of the per-round ratios (goal <= 1.5x).
+// FreeType faces, in the same runs of one font (the anchor). Each round lays the text out in a
+// fresh generator, as a label's first layout would; the fonts stay warm, as they do in a running
+// app: faces with the character map answers and shaping plans they keep, and the atlas. Rounds
+// alternate; the figure is the median of the per-round ratios (goal <= 1.5x).
 #include "bench/support/Median.hpp"
 #include "bench/support/Timing.hpp"
 #include "engine/core/Log.hpp"
@@ -15,7 +17,9 @@
 #include <hb-ft.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -114,14 +118,15 @@ private:
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // An optional round count, for profiling.
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kRounds;
     engine::Log::SetEcho(false);
     const std::string text = MixedText();
     if (!engine::GetBuiltinFont()) {
         std::fprintf(stderr, "bench_text: the built-in font is missing\n");
         return 1;
     }
-    engine::TextGenerator generator;
     engine::TextGenerationSettings settings;
     settings.fontSize = kPixelSize;
     settings.richText = false;
@@ -130,27 +135,32 @@ int main() {
     BareShaper bare;
     bare.Prepare(engine::DecodeUtf8(text));
 
-    // Warm-up: glyphs into the atlas, faces opened, caches filled.
-    generator.Populate(text, settings);
+    // Warm-up: glyphs into the atlas, faces opened.
+    engine::TextGenerator warm;
+    warm.Populate(text, settings);
     const unsigned shaped = bare.Shape();
+    auto layOut = [&] {
+        engine::TextGenerator generator;
+        generator.Populate(text, settings);
+    };
     std::vector<double> ratios;
     std::vector<double> ours;
     std::vector<double> anchor;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         double a = 0.0, o = 0.0;
         if (round % 2 == 0) {
             a = hub::bench::SecondsFor([&] { bare.Shape(); });
-            o = hub::bench::SecondsFor([&] { generator.Populate(text, settings); });
+            o = hub::bench::SecondsFor(layOut);
         } else {
-            o = hub::bench::SecondsFor([&] { generator.Populate(text, settings); });
+            o = hub::bench::SecondsFor(layOut);
             a = hub::bench::SecondsFor([&] { bare.Shape(); });
         }
         ours.push_back(o);
         anchor.push_back(a);
         ratios.push_back(o / a);
     }
-    std::printf("text layout: %d glyphs drawn (%u shaped by the anchor), %d lines\n", generator.CharacterCountVisible(), shaped,
-                generator.LineCount());
+    std::printf("text layout: %d glyphs drawn (%u shaped by the anchor), %d lines\n", warm.CharacterCountVisible(), shaped,
+                warm.LineCount());
     std::printf("  TextGenerator::Populate  %.3f ms (median)\n", hub::bench::Median(ours) * 1e3);
     std::printf("  bare HarfBuzz shaping    %.3f ms (median)\n", hub::bench::Median(anchor) * 1e3);
     std::printf("  ratio %.2fx (goal <= 1.5x)\n", hub::bench::Median(ratios));

@@ -12,7 +12,7 @@ namespace engine {
 
 namespace {
 
-constexpr std::size_t kFallbackCacheSize = 1024;
+constexpr std::size_t kFallbackCacheSize = 1024;  // even: places come in pairs
 
 // Counts changes to the set of fonts and their fallbacks; 0 is never current.
 std::uint64_t& FontEpoch() {
@@ -82,9 +82,18 @@ bool Font::HasCharacter(char32_t code) const { return probe_->GlyphIndex(code) !
 
 const Font& Font::FontFor(char32_t code) const {
     if (fallbackCache_.empty()) fallbackCache_.resize(kFallbackCacheSize);
-    FallbackCacheEntry& entry = fallbackCache_[code % kFallbackCacheSize];
-    if (entry.epoch != FontEpoch() || entry.code != code) entry = {code, FontEpoch(), &SearchFontFor(code)};
-    return *entry.font;
+    // Two places per code point, the newest first: two characters of a text that share a place
+    // would otherwise push each other out all the way through it.
+    FallbackCacheEntry* pair = &fallbackCache_[(code % (kFallbackCacheSize / 2)) * 2];
+    const std::uint64_t epoch = FontEpoch();
+    if (pair[0].epoch == epoch && pair[0].code == code) return *pair[0].font;
+    if (pair[1].epoch == epoch && pair[1].code == code) {
+        std::swap(pair[0], pair[1]);
+        return *pair[0].font;
+    }
+    pair[1] = pair[0];
+    pair[0] = {code, epoch, &SearchFontFor(code)};
+    return *pair[0].font;
 }
 
 const Font& Font::SearchFontFor(char32_t code) const {

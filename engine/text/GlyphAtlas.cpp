@@ -72,6 +72,8 @@ bool GlyphAtlas::Repack(int width, int height) {
         }
     }
     slots_ = std::move(placed);
+    uvs_.clear();
+    for (const Slot& slot : slots_) uvs_.push_back(UvOf(slot));
     coverage_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
     for (const Slot& slot : slots_) Draw(slot);
     ++generation_;
@@ -92,14 +94,13 @@ int GlyphAtlas::Add(int width, int height, std::span<const std::uint8_t> coverag
         const int grownHeight = std::min(height_ * 2, maxSize_);
         if (!Repack(grownWidth, grownHeight)) return -1;
     }
+    uvs_.push_back(UvOf(slot));
     slots_.push_back(std::move(slot));
     Draw(slots_.back());
     return static_cast<int>(slots_.size()) - 1;
 }
 
-GlyphAtlas::UvRect GlyphAtlas::Uv(int slot) const {
-    if (slot < 0 || static_cast<std::size_t>(slot) >= slots_.size()) return {};
-    const Slot& s = slots_[static_cast<std::size_t>(slot)];
+GlyphAtlas::UvRect GlyphAtlas::UvOf(const Slot& s) const {
     const float w = static_cast<float>(width_);
     const float h = static_cast<float>(height_);
     return {{static_cast<float>(s.x) / w, static_cast<float>(s.y) / h},

@@ -27,7 +27,11 @@ public:
         Vector2 min;  // bottom left
         Vector2 max;  // top right
     };
-    UvRect Uv(int slot) const;
+    // Kept per slot, as the text generator asks once per glyph quad.
+    UvRect Uv(int slot) const {
+        if (slot < 0 || static_cast<std::size_t>(slot) >= uvs_.size()) return {};
+        return uvs_[static_cast<std::size_t>(slot)];
+    }
     std::size_t SlotCount() const { return slots_.size(); }
 
     // Copies what changed since the last call into the texture.
@@ -56,11 +60,13 @@ private:
     bool Place(Slot& slot);
     bool Repack(int width, int height);
     void Draw(const Slot& slot);
+    UvRect UvOf(const Slot& slot) const;
 
     int width_;
     int height_;
     int maxSize_;
     std::vector<Slot> slots_;
+    std::vector<UvRect> uvs_;  // per slot, for the current size
     std::vector<Shelf> shelves_;
     std::vector<std::uint8_t> coverage_;  // rows bottom-up, as the texture's
     std::unique_ptr<Texture> texture_;

@@ -38,6 +38,29 @@ float Round(float x) { return static_cast<float>(static_cast<long>(x + (x >= 0.0
 int Column(TextAnchor anchor) { return static_cast<int>(anchor) % 3; }
 int Row(TextAnchor anchor) { return static_cast<int>(anchor) / 3; }
 
+// Two triangles: top left, top right, bottom right, bottom right, bottom left, top left.
+void AddQuad(std::vector<TextVertex>& vertices, float x, float y, const Font::Glyph& glyph, const GlyphAtlas::UvRect& uv, Color32 color) {
+    const float right = x + static_cast<float>(glyph.width);
+    const float bottom = y - static_cast<float>(glyph.height);
+    const TextVertex topLeft{{x, y, 0.0f}, color, {uv.min.x, uv.max.y}};
+    const TextVertex topRight{{right, y, 0.0f}, color, {uv.max.x, uv.max.y}};
+    const TextVertex bottomRight{{right, bottom, 0.0f}, color, {uv.max.x, uv.min.y}};
+    const TextVertex bottomLeft{{x, bottom, 0.0f}, color, {uv.min.x, uv.min.y}};
+    vertices.push_back(topLeft);
+    vertices.push_back(topRight);
+    vertices.push_back(bottomRight);
+    vertices.push_back(bottomRight);
+    vertices.push_back(bottomLeft);
+    vertices.push_back(topLeft);
+}
+
+void SetQuadUv(TextVertex* quad, const GlyphAtlas::UvRect& uv) {
+    quad[0].uv = quad[5].uv = {uv.min.x, uv.max.y};
+    quad[1].uv = {uv.max.x, uv.max.y};
+    quad[2].uv = quad[3].uv = {uv.max.x, uv.min.y};
+    quad[4].uv = {uv.min.x, uv.min.y};
+}
+
 }  // namespace
 
 struct TextGenerator::Impl {
@@ -48,38 +71,39 @@ struct TextGenerator::Impl {
     std::vector<const Font*> fonts;
     std::vector<char32_t> codes;
     std::vector<BreakKind> breaks;
+    bool sized = false;  // whether any character has a size of its own
     // Shaping at one size.
     std::vector<ShapedGlyph> glyphs;
     std::vector<float> penInChar;  // per glyph: where it starts within its character
-    std::vector<int> glyphChar;
     std::vector<float> advance;  // per character
     std::vector<int> firstGlyph;  // per character; glyphs of character i are [firstGlyph[i], firstGlyph[i + 1])
     std::vector<float> charX;  // per character, from its line's start
     std::vector<Line> lines;
-    // Output staging, kept between calls like everything above.
-    struct Pending {
-        const Font::Glyph* glyph;
-        float x;
-        float y;
-        Color32 color;
-        int character;
-    };
-    std::vector<Pending> pending;
-    std::vector<int> lineOfChar;
+    // Per quad, the atlas slot it samples: texture coordinates are set again should the atlas
+    // be repacked while the quads are made.
+    std::vector<int> quadSlots;
     std::vector<float> lineX;
     std::vector<float> lineTop;
-    // Glyphs met lately, so that most need no look-up in the font's table; keyed by every part
-    // of the font's key plus the font itself (ids are never reused).
+    // Glyphs met lately, so that most need no look-up in the font's table; keyed by the source
+    // font's id, glyph, size and style (ids are never reused), and emptied when the generator's
+    // font changes.
     struct GlyphMemo {
-        InstanceId font = kNoInstance;
         InstanceId source = kNoInstance;
-        unsigned glyph = 0;
-        int size = 0;
-        FontStyle style = FontStyle::Normal;
+        std::uint64_t key = 0;
         const Font::Glyph* found = nullptr;
     };
-    std::vector<GlyphMemo> glyphMemo = std::vector<GlyphMemo>(1024);
-    const Font::Glyph& GlyphOf(const Font& source, unsigned glyph, int size, FontStyle style);
+    static constexpr std::size_t kGlyphMemoSize = 1024;  // a power of two: the slot is a mask, not a division
+    std::vector<GlyphMemo> glyphMemo;  // sized on first use
+    InstanceId memoFont = kNoInstance;
+    const Font::Glyph& GlyphOf(const Font& source, unsigned glyph, int size, FontStyle style) {
+        const InstanceId sourceId = source.GetInstanceId();
+        const std::uint64_t key = glyph | (static_cast<std::uint64_t>(size) << 32) | (static_cast<std::uint64_t>(style) << 48);
+        GlyphMemo& memo = glyphMemo[(glyph * 31u + static_cast<unsigned>(sourceId) * 7u + static_cast<unsigned>(size)) & (kGlyphMemoSize - 1)];
+        if (memo.found && memo.source == sourceId && memo.key == key) return *memo.found;
+        const Font::Glyph& found = font->GlyphFor(source, glyph, size, style);
+        memo = {sourceId, key, &found};
+        return found;
+    }
     Font* font = nullptr;
     int baseSize = 0;
 
@@ -87,26 +111,19 @@ struct TextGenerator::Impl {
 
     bool Prepare(std::string_view text, const TextGenerationSettings& settings, int& sourceLength);
     void Shape(int size);
+    void MeasureCharacters();
     void BreakLines(const TextGenerationSettings& settings);
     float BlockHeight(std::size_t count, float lineSpacing) const;
     bool Fits(const TextGenerationSettings& settings);
 };
 
-const Font::Glyph& TextGenerator::Impl::GlyphOf(const Font& source, unsigned glyph, int size, FontStyle style) {
-    const InstanceId fontId = font->GetInstanceId();
-    const InstanceId sourceId = source.GetInstanceId();
-    GlyphMemo& memo = glyphMemo[(glyph * 31u + static_cast<unsigned>(sourceId) * 7u + static_cast<unsigned>(size)) % glyphMemo.size()];
-    if (memo.found && memo.font == fontId && memo.source == sourceId && memo.glyph == glyph && memo.size == size && memo.style == style) {
-        return *memo.found;
-    }
-    const Font::Glyph& found = font->GlyphFor(source, glyph, size, style);
-    memo = {fontId, sourceId, glyph, size, style, &found};
-    return found;
-}
-
 bool TextGenerator::Impl::Prepare(std::string_view text, const TextGenerationSettings& settings, int& sourceLength) {
     font = settings.font ? settings.font : GetBuiltinFont();
     if (!font) return false;
+    if (glyphMemo.empty() || font->GetInstanceId() != memoFont) {
+        glyphMemo.assign(kGlyphMemoSize, GlyphMemo{});
+        memoFont = font->GetInstanceId();
+    }
     DecodeUtf8(text, source);
     sourceLength = static_cast<int>(source.size());
     RichTextDefaults defaults;
@@ -117,9 +134,11 @@ bool TextGenerator::Impl::Prepare(std::string_view text, const TextGenerationSet
     ParseRichText(source, settings.richText, defaults, content);
     codes.resize(content.size());
     fonts.resize(content.size());
+    sized = false;
     for (std::size_t i = 0; i < content.size(); ++i) {
         codes[i] = content[i].code;
         fonts[i] = &font->FontFor(content[i].code);
+        sized |= content[i].size > 0;
     }
     text_detail::FindLineBreaks(codes, breaks);
     return true;
@@ -128,42 +147,73 @@ bool TextGenerator::Impl::Prepare(std::string_view text, const TextGenerationSet
 void TextGenerator::Impl::Shape(int size) {
     baseSize = Font::ClampSize(size);
     glyphs.clear();
+    // About one glyph per character: one allocation instead of regrowth in a fresh generator.
+    glyphs.reserve(content.size());
     const int n = static_cast<int>(content.size());
     // Runs of one font and size, never across a line feed.
     for (int start = 0; start < n;) {
-        int end = start + 1;
-        if (codes[static_cast<std::size_t>(start)] != U'\n') {
-            while (end < n && codes[static_cast<std::size_t>(end)] != U'\n' && fonts[static_cast<std::size_t>(end)] == fonts[static_cast<std::size_t>(start)] &&
-                   SizeOf(content[static_cast<std::size_t>(end)]) == SizeOf(content[static_cast<std::size_t>(start)])) {
-                ++end;
-            }
-            const auto& face = fonts[static_cast<std::size_t>(start)]->Face(SizeOf(content[static_cast<std::size_t>(start)]));
-            shaper.Shape(face, codes, start, end - start, glyphs);
+        const auto first = static_cast<std::size_t>(start);
+        if (codes[first] == U'\n') {
+            ++start;
+            continue;
         }
+        const Font* runFont = fonts[first];
+        const int runSize = SizeOf(content[first]);
+        int end = start + 1;
+        while (end < n) {
+            const auto c = static_cast<std::size_t>(end);
+            if (codes[c] == U'\n' || fonts[c] != runFont || SizeOf(content[c]) != runSize) break;
+            ++end;
+        }
+        shaper.Shape(runFont->Face(runSize), codes, start, end - start, glyphs);
         start = end;
     }
-    advance.assign(content.size(), 0.0f);
-    firstGlyph.assign(content.size() + 1, static_cast<int>(glyphs.size()));
-    glyphChar.resize(glyphs.size());
-    penInChar.resize(glyphs.size());
-    for (std::size_t g = glyphs.size(); g-- > 0;) firstGlyph[static_cast<std::size_t>(glyphs[g].cluster)] = static_cast<int>(g);
-    for (std::size_t i = content.size(); i-- > 0;) firstGlyph[i] = std::min(firstGlyph[i], firstGlyph[i + 1]);
-    for (std::size_t g = 0; g < glyphs.size(); ++g) {
+    MeasureCharacters();
+}
+
+void TextGenerator::Impl::MeasureCharacters() {
+    const std::size_t n = content.size();
+    const std::size_t count = glyphs.size();
+    advance.assign(n, 0.0f);
+    firstGlyph.resize(n + 1);
+    penInChar.resize(count);
+    // Left-to-right runs in text order give glyphs in character order: then each character's
+    // first glyph is found on the way. Otherwise it is searched for afterwards.
+    bool ordered = true;
+    std::size_t nextChar = 0;
+    const Font* boldFont = nullptr;
+    int boldSize = 0;
+    float boldExtra = 0.0f;
+    for (std::size_t g = 0; g < count; ++g) {
         const auto c = static_cast<std::size_t>(glyphs[g].cluster);
-        glyphChar[g] = static_cast<int>(c);
+        if (c + 1 < nextChar) ordered = false;
+        for (; ordered && nextChar <= c; ++nextChar) firstGlyph[nextChar] = static_cast<int>(g);
         penInChar[g] = advance[c];
         float step = glyphs[g].advance;
         if (content[c].bold) {
-            const auto& face = fonts[c]->Face(SizeOf(content[c]));
-            if (!face.IsBoldFace()) step += face.BoldExtraAdvance();
+            const int size = SizeOf(content[c]);
+            if (fonts[c] != boldFont || size != boldSize) {
+                const auto& face = fonts[c]->Face(size);
+                boldFont = fonts[c];
+                boldSize = size;
+                boldExtra = face.IsBoldFace() ? 0.0f : face.BoldExtraAdvance();
+            }
+            step += boldExtra;
         }
         advance[c] += step;
     }
+    if (ordered) {
+        for (; nextChar <= n; ++nextChar) firstGlyph[nextChar] = static_cast<int>(count);
+        return;
+    }
+    std::fill(firstGlyph.begin(), firstGlyph.end(), static_cast<int>(count));
+    for (std::size_t g = count; g-- > 0;) firstGlyph[static_cast<std::size_t>(glyphs[g].cluster)] = static_cast<int>(g);
+    for (std::size_t i = n; i-- > 0;) firstGlyph[i] = std::min(firstGlyph[i], firstGlyph[i + 1]);
 }
 
 void TextGenerator::Impl::BreakLines(const TextGenerationSettings& settings) {
     lines.clear();
-    charX.assign(content.size(), 0.0f);
+    charX.resize(content.size());  // the lines cover every character
     const bool wrap = settings.horizontalOverflow == HorizontalWrapMode::Wrap;
     const float limit = wrap ? settings.generationExtents.x + 0.01f : std::numeric_limits<float>::infinity();
     const int n = static_cast<int>(content.size());
@@ -185,10 +235,18 @@ void TextGenerator::Impl::BreakLines(const TextGenerationSettings& settings) {
             charX[c] = x;
             x += advance[c];
             if (!IsSpace(codes[c])) line.width = x;
-            const FontMetrics& m = metricsAt(SizeOf(content[c]));
+            any = true;
+        }
+        if (any && !sized) {
+            // Every character at the base size.
+            const FontMetrics& m = metricsAt(baseSize);
             line.ascent = std::max(line.ascent, m.ascent);
             line.height = std::max(line.height, m.lineHeight);
-            any = true;
+        }
+        for (int i = begin; sized && i < end; ++i) {
+            const FontMetrics& m = metricsAt(SizeOf(content[static_cast<std::size_t>(i)]));
+            line.ascent = std::max(line.ascent, m.ascent);
+            line.height = std::max(line.height, m.lineHeight);
         }
         if (!any) {
             const FontMetrics& m = metricsAt(baseSize);
@@ -209,7 +267,7 @@ void TextGenerator::Impl::BreakLines(const TextGenerationSettings& settings) {
             x = 0.0f;
             continue;
         }
-        if (wrap && i > lineStart && !IsSpace(codes[c]) && x + advance[c] > limit) {
+        if (wrap && x + advance[c] > limit && i > lineStart && !IsSpace(codes[c])) {
             // Break at the last chance on this line; a word longer than the line breaks anywhere.
             const int at = lastBreak > lineStart ? lastBreak : i;
             finish(lineStart, at);
@@ -243,8 +301,6 @@ TextGenerator::TextGenerator() : impl_(std::make_unique<Impl>()) {}
 TextGenerator::~TextGenerator() = default;
 
 bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings& settings) {
-    // The vertex arrays keep their size until the end: resizing to the same size then costs
-    // nothing, while clearing first would set every vertex again.
     characters_.clear();
     lines_.clear();
     texture_ = nullptr;
@@ -291,12 +347,18 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
     const int column = Column(settings.textAnchor);
     float top = row == 0 ? rectTop : row == 1 ? rectTop - (h - blockHeight) * 0.5f : rectTop - h + blockHeight;
 
-    // Glyphs first, so that a growing atlas has settled before texture coordinates are read.
-    auto& pending = d.pending;
-    pending.clear();
-    pending.reserve(d.glyphs.size());
-    auto& lineOfChar = d.lineOfChar;
-    lineOfChar.assign(d.content.size(), -1);
+    // One quad per drawn glyph, in text order. Drawing a new glyph can repack the atlas, which
+    // moves every glyph in it: then the texture coordinates are set again at the end.
+    const std::size_t maxQuads = d.glyphs.size();
+    vertices_.clear();
+    vertices_.reserve(maxQuads * 6);
+    quadCharacters_.clear();
+    quadCharacters_.reserve(maxQuads);
+    auto& quadSlots = d.quadSlots;
+    quadSlots.clear();
+    quadSlots.reserve(maxQuads);
+    const GlyphAtlas& atlas = d.font->Atlas();
+    const std::uint64_t atlasGeneration = atlas.Generation();
     auto& lineX = d.lineX;
     lineX.assign(kept, 0.0f);
     auto& lineTop = d.lineTop;
@@ -309,7 +371,6 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
         lineTop[l] = top;
         for (int i = line.begin; i < line.end; ++i) {
             const auto c = static_cast<std::size_t>(i);
-            lineOfChar[c] = static_cast<int>(l);
             const StyledChar& styled = d.content[c];
             const FontStyle style = MakeFontStyle(styled.bold, styled.italic);
             for (int g = d.firstGlyph[c]; g < d.firstGlyph[c + 1]; ++g) {
@@ -319,51 +380,36 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
                 const float x = Round(x0 + d.charX[c] + d.penInChar[static_cast<std::size_t>(g)] + shaped.xOffset) +
                                 static_cast<float>(glyph.left);
                 const float y = baseline + Round(shaped.yOffset) + static_cast<float>(glyph.top);
-                pending.push_back({&glyph, x, y, styled.color, styled.source});
+                AddQuad(vertices_, x, y, glyph, atlas.Uv(glyph.slot), styled.color);
+                quadCharacters_.push_back(styled.source);
+                quadSlots.push_back(glyph.slot);
             }
         }
         top -= line.height * settings.lineSpacing;
     }
+    if (atlas.Generation() != atlasGeneration) {
+        for (std::size_t q = 0; q < quadSlots.size(); ++q) SetQuadUv(&vertices_[q * 6], atlas.Uv(quadSlots[q]));
+    }
     d.font->Atlas().Flush();
 
-    vertices_.resize(pending.size() * 6);
-    quadCharacters_.resize(pending.size());
-    TextVertex* out = vertices_.data();
-    int* quadCharacter = quadCharacters_.data();
-    for (const auto& p : pending) {
-        const auto uv = d.font->Atlas().Uv(p.glyph->slot);
-        const float right = p.x + static_cast<float>(p.glyph->width);
-        const float bottom = p.y - static_cast<float>(p.glyph->height);
-        const TextVertex topLeft{{p.x, p.y, 0.0f}, p.color, {uv.min.x, uv.max.y}};
-        const TextVertex topRight{{right, p.y, 0.0f}, p.color, {uv.max.x, uv.max.y}};
-        const TextVertex bottomRight{{right, bottom, 0.0f}, p.color, {uv.max.x, uv.min.y}};
-        const TextVertex bottomLeft{{p.x, bottom, 0.0f}, p.color, {uv.min.x, uv.min.y}};
-        out[0] = topLeft;
-        out[1] = topRight;
-        out[2] = bottomRight;
-        out[3] = bottomRight;
-        out[4] = bottomLeft;
-        out[5] = topLeft;
-        out += 6;
-        *quadCharacter++ = p.character;
-    }
-
     // Every source character, tags included; those not drawn sit where the previous one ended.
-    characters_.assign(static_cast<std::size_t>(sourceLength), UICharInfo{});
+    characters_.reserve(static_cast<std::size_t>(sourceLength));
     Vector2 cursor(kept > 0 ? lineX[0] : rectLeft, kept > 0 ? lineTop[0] : rectTop);
+    // The lines cover the content in order; those past `kept` are not drawn.
     std::size_t next = 0;
+    std::size_t onLine = 0;
     for (int s = 0; s < sourceLength; ++s) {
         UICharInfo info{cursor, 0.0f};
         if (next < d.content.size() && d.content[next].source == s) {
-            const int l = lineOfChar[next];
-            if (l >= 0) {
-                info.cursorPos = Vector2(lineX[static_cast<std::size_t>(l)] + d.charX[next], lineTop[static_cast<std::size_t>(l)]);
+            while (onLine < kept && static_cast<std::size_t>(d.lines[onLine].end) <= next) ++onLine;
+            if (onLine < kept) {
+                info.cursorPos = Vector2(lineX[onLine] + d.charX[next], lineTop[onLine]);
                 info.charWidth = d.advance[next];
                 cursor = Vector2(info.cursorPos.x + info.charWidth, info.cursorPos.y);
             }
             ++next;
         }
-        characters_[static_cast<std::size_t>(s)] = info;
+        characters_.push_back(info);
     }
     for (std::size_t l = 0; l < kept; ++l) {
         const Line& line = d.lines[l];

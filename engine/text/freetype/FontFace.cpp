@@ -39,9 +39,69 @@ private:
     }
 };
 
+namespace {
+
+// The character map's answers met lately, by code point: shaping asks once per character, and
+// FreeType searches its map every time. A face's map never changes.
+struct CmapCache {
+    struct Entry {
+        hb_codepoint_t code = kNoCode;
+        hb_codepoint_t glyph = 0;
+        bool found = false;
+    };
+    static constexpr hb_codepoint_t kNoCode = 0xFFFFFFFFu;  // not a code point
+    static constexpr std::size_t kSize = 1024;  // a power of two
+    std::vector<Entry> entries = std::vector<Entry>(kSize);
+};
+
+hb_bool_t CachedNominalGlyph(hb_font_t* font, void* data, hb_codepoint_t code, hb_codepoint_t* glyph, void*) {
+    auto& entry = static_cast<CmapCache*>(data)->entries[code & (CmapCache::kSize - 1)];
+    if (entry.code != code) {
+        hb_codepoint_t found = 0;
+        entry.found = hb_font_get_nominal_glyph(hb_font_get_parent(font), code, &found) != 0;
+        entry.glyph = found;
+        entry.code = code;
+    }
+    *glyph = entry.glyph;
+    return entry.found;
+}
+
+unsigned CachedNominalGlyphs(hb_font_t* font, void* data, unsigned count, const hb_codepoint_t* firstCode, unsigned codeStride,
+                             hb_codepoint_t* firstGlyph, unsigned glyphStride, void*) {
+    for (unsigned i = 0; i < count; ++i) {
+        const auto code = *reinterpret_cast<const hb_codepoint_t*>(reinterpret_cast<const char*>(firstCode) + i * codeStride);
+        auto* glyph = reinterpret_cast<hb_codepoint_t*>(reinterpret_cast<char*>(firstGlyph) + i * glyphStride);
+        if (!CachedNominalGlyph(font, data, code, glyph, nullptr)) return i;
+    }
+    return count;
+}
+
+// Everything but the character map is asked of the parent font, FreeType's.
+hb_font_funcs_t* CachedCmapFuncs() {
+    static hb_font_funcs_t* const funcs = [] {
+        hb_font_funcs_t* f = hb_font_funcs_create();
+        hb_font_funcs_set_nominal_glyph_func(f, CachedNominalGlyph, nullptr, nullptr);
+        hb_font_funcs_set_nominal_glyphs_func(f, CachedNominalGlyphs, nullptr, nullptr);
+        hb_font_funcs_make_immutable(f);
+        return f;
+    }();
+    return funcs;
+}
+
+}  // namespace
+
 struct FontFace::Impl {
     std::shared_ptr<FreeTypeLibrary> library;
     FT_Face face = nullptr;
+    CmapCache cmap;
+    // Plans, found once instead of in the face's list for every run shaped.
+    struct Plan {
+        hb_segment_properties_t props;
+        const hb_feature_t* features;
+        unsigned count;
+        hb_shape_plan_t* plan;
+    };
+    std::vector<Plan> plans;
     ~Impl() {
         if (face) FT_Done_Face(face);
     }
@@ -68,6 +128,9 @@ float Pixels(FT_Pos value) { return static_cast<float>(value) / 64.0f; }
 FontFace::FontFace(std::unique_ptr<Impl> impl, int pixelSize) : impl_(std::move(impl)), pixelSize_(pixelSize) {}
 
 FontFace::~FontFace() {
+    // Plans first: they point at the face without holding it.
+    for (const auto& plan : impl_->plans) hb_shape_plan_destroy(plan.plan);
+    if (shapingCached_) hb_font_destroy(shapingCached_);
     if (shaping_) hb_font_destroy(shaping_);
 }
 
@@ -115,6 +178,8 @@ std::unique_ptr<FontFace> FontFace::Open(std::span<const std::byte> bytes, int f
         result->metrics_.lineHeight = static_cast<float>(result->pixelSize_);
     }
     result->shaping_ = hb_ft_font_create_referenced(face);
+    result->shapingCached_ = hb_font_create_sub_font(result->shaping_);
+    hb_font_set_funcs(result->shapingCached_, CachedCmapFuncs(), &result->impl_->cmap, nullptr);
     return result;
 }
 
@@ -122,6 +187,18 @@ unsigned FontFace::GlyphIndex(char32_t code) const { return FT_Get_Char_Index(im
 
 float FontFace::Advance(unsigned glyph) const {
     return static_cast<float>(hb_font_get_glyph_h_advance(shaping_, glyph)) / 64.0f;
+}
+
+hb_shape_plan_t* FontFace::ShapePlan(const hb_segment_properties_t& props, const hb_feature_t* features, unsigned count) const {
+    for (auto& plan : impl_->plans) {
+        if (plan.features == features && plan.count == count && hb_segment_properties_equal(&plan.props, &props)) return plan.plan;
+    }
+    unsigned coordCount = 0;
+    const int* coords = hb_font_get_var_coords_normalized(shapingCached_, &coordCount);
+    hb_shape_plan_t* plan =
+        hb_shape_plan_create_cached2(hb_font_get_face(shapingCached_), &props, features, count, coords, coordCount, nullptr);
+    impl_->plans.push_back({props, features, count, plan});
+    return plan;
 }
 
 bool FontFace::IsBoldFace() const { return (impl_->face->style_flags & FT_STYLE_FLAG_BOLD) != 0; }

@@ -10,6 +10,9 @@
 #include <vector>
 
 typedef struct hb_font_t hb_font_t;
+typedef struct hb_shape_plan_t hb_shape_plan_t;
+struct hb_segment_properties_t;
+struct hb_feature_t;
 
 namespace engine::text_detail {
 
@@ -42,7 +45,11 @@ public:
     float Advance(unsigned glyph) const;
     const FaceMetrics& Metrics() const { return metrics_; }
     int PixelSize() const { return pixelSize_; }
-    hb_font_t* ShapingFont() const { return shaping_; }
+    // The font to shape with: FreeType's metrics, with the character map's answers kept.
+    hb_font_t* ShapingFont() const { return shapingCached_; }
+    // The shaping plan for these segment properties and features, made on first use; the
+    // features must stay where they are.
+    hb_shape_plan_t* ShapePlan(const hb_segment_properties_t& props, const hb_feature_t* features, unsigned count) const;
     bool IsBoldFace() const;
     bool IsItalicFace() const;
     std::string FamilyName() const;
@@ -59,6 +66,7 @@ private:
 
     std::unique_ptr<Impl> impl_;
     hb_font_t* shaping_ = nullptr;
+    hb_font_t* shapingCached_ = nullptr;  // over shaping_
     FaceMetrics metrics_;
     int pixelSize_;
 };

@@ -3,6 +3,8 @@
 #include "engine/text/Font.hpp"
 #include "engine/text/GlyphAtlas.hpp"
 #include "engine/text/TextGenerator.hpp"
+#include "engine/text/freetype/FontFace.hpp"
+#include "engine/text/freetype/Shaper.hpp"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +78,51 @@ TEST(Font, ReportsCharacterInfoForRequestedCharacters) {
     const auto metrics = font->Metrics(32);
     EXPECT_GT(metrics.ascent, 20.0f);
     EXPECT_GE(metrics.lineHeight, metrics.ascent + metrics.descent);
+}
+
+TEST(FontFace, ShapingFindsTheMapsGlyphsAlsoForCodePointsThatShareAKeptAnswer) {
+    const auto bytes = ReadBytes(hub::test::kDejaVuPath);
+    std::string error;
+    auto face = engine::text_detail::FontFace::Open(bytes, 0, 20, error);
+    ASSERT_NE(face, nullptr) << error;
+    // U+0441 and U+0442 (Cyrillic) share their kept answers' places with A and B (their low ten
+    // bits are equal); U+4E2D is not in the face. Each is asked for again after the other.
+    const std::u32string text = U"A\u0441A\u0441B\u0442\u4E2DB\u0442\u4E2DA";
+    ASSERT_EQ(face->GlyphIndex(U'\u4E2D'), 0u);
+    engine::text_detail::Shaper shaper;
+    for (int round = 0; round < 2; ++round) {
+        std::vector<engine::text_detail::ShapedGlyph> glyphs;
+        shaper.Shape(*face, text, 0, static_cast<int>(text.size()), glyphs);
+        ASSERT_EQ(glyphs.size(), text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            EXPECT_EQ(glyphs[i].glyph, face->GlyphIndex(text[i])) << "character " << i << ", round " << round;
+        }
+    }
+}
+
+TEST(FontFace, EachScriptIsShapedByItsOwnPlanWhateverTheFaceShapedBefore) {
+    const auto bytes = ReadBytes(hub::test::kDejaVuPath);
+    std::string error;
+    auto shapedLatinFirst = engine::text_detail::FontFace::Open(bytes, 0, 20, error);
+    auto fresh = engine::text_detail::FontFace::Open(bytes, 0, 20, error);
+    ASSERT_TRUE(shapedLatinFirst && fresh) << error;
+    // Arabic letters take joined forms inside a word, which a Latin plan would not apply.
+    const std::u32string latin = U"word";
+    const std::u32string arabic = U"\u0628\u0628\u0628";
+    engine::text_detail::Shaper shaper;
+    auto shape = [&](const engine::text_detail::FontFace& face, const std::u32string& text) {
+        std::vector<engine::text_detail::ShapedGlyph> glyphs;
+        shaper.Shape(face, text, 0, static_cast<int>(text.size()), glyphs);
+        std::vector<unsigned> ids;
+        for (const auto& glyph : glyphs) ids.push_back(glyph.glyph);
+        return ids;
+    };
+    shape(*shapedLatinFirst, latin);
+    const auto joined = shape(*shapedLatinFirst, arabic);
+    EXPECT_EQ(joined, shape(*fresh, arabic));
+    ASSERT_EQ(joined.size(), 3u);
+    EXPECT_NE(joined[0], shapedLatinFirst->GlyphIndex(arabic[0]));  // not the isolated form
+    EXPECT_EQ(shape(*shapedLatinFirst, latin), shape(*fresh, latin));
 }
 
 TEST(GlyphAtlas, GrowsAndRepacksKeepingEveryGlyphAndItsTexture) {

@@ -221,6 +221,96 @@ TEST(TextLayout, ChineseCharactersComeFromTheFallbackFace) {
     EXPECT_TRUE(own->FontFor(U'中').HasCharacter(U'中'));
 }
 
+void ExpectSameLayout(const engine::TextGenerator& got, const engine::TextGenerator& want, const std::string& what) {
+    ASSERT_EQ(got.Vertices().size(), want.Vertices().size()) << what;
+    for (std::size_t i = 0; i < want.Vertices().size(); ++i) {
+        const auto& a = got.Vertices()[i];
+        const auto& b = want.Vertices()[i];
+        ASSERT_TRUE(a.position.x == b.position.x && a.position.y == b.position.y && a.uv.x == b.uv.x && a.uv.y == b.uv.y &&
+                    a.color == b.color)
+            << what << ", vertex " << i;
+    }
+    ASSERT_EQ(got.Characters().size(), want.Characters().size()) << what;
+    for (std::size_t i = 0; i < want.Characters().size(); ++i) {
+        EXPECT_EQ(got.Characters()[i].cursorPos.x, want.Characters()[i].cursorPos.x) << what << ", character " << i;
+        EXPECT_EQ(got.Characters()[i].charWidth, want.Characters()[i].charWidth) << what << ", character " << i;
+    }
+    ASSERT_EQ(got.LineCount(), want.LineCount()) << what;
+    for (int l = 0; l < want.LineCount(); ++l) EXPECT_EQ(got.Lines()[l].startCharIdx, want.Lines()[l].startCharIdx) << what;
+}
+
+TEST(TextLayout, AReusedGeneratorLaysOutAsAFreshOneAcrossFontsAndTexts) {
+    std::string error;
+    auto own = engine::Font::FromBytes("own", hub::test::ReadBytes(hub::test::kDejaVuPath), error);
+    ASSERT_NE(own, nullptr) << error;
+    // The same Chinese glyphs come from the shared fallback for both fonts, but each font draws
+    // them into its own atlas: what was found for one must not serve the other.
+    struct Step {
+        engine::Font* font;
+        const char* text;
+        float width;
+    };
+    const std::vector<Step> steps{
+        {nullptr, "Count 123, 小朋友们 play and learn", 120.0f},
+        {own.get(), "Hi 你好 <b>bold</b> world, 我们一起学习中文 and more words to wrap", 150.0f},
+        {nullptr, "Hi 你好 <b>bold</b> world, 我们一起学习中文 and more words to wrap", 150.0f},
+        {nullptr, "short", 20.0f},
+        {own.get(), "我们在花园里看见一只小猫。\nThe quick brown fox", 90.0f},
+    };
+    engine::TextGenerator reused;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        auto settings = Box(steps[i].width, 1000.0f);
+        settings.font = steps[i].font;
+        engine::TextGenerator fresh;
+        ASSERT_TRUE(fresh.Populate(steps[i].text, settings));
+        ASSERT_TRUE(reused.Populate(steps[i].text, settings));
+        ASSERT_GT(fresh.LineCount(), 1) << "step " << i;  // the steps wrap
+        ExpectSameLayout(reused, fresh, "step " + std::to_string(i));
+    }
+}
+
+TEST(TextLayout, QuadsMadeWhileTheAtlasRepacksSampleWhereTheirGlyphsEndUp) {
+    std::string error;
+    auto font = engine::Font::FromBytes("repacked", hub::test::ReadBytes(hub::test::kDejaVuPath), error);
+    ASSERT_NE(font, nullptr) << error;
+    // More large glyphs than a new font's atlas holds: it grows, and moves the glyphs already
+    // drawn, in the middle of the layout.
+    std::string text;
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        text += c;
+        text += static_cast<char>(c - 'A' + 'a');
+    }
+    text += "0123456789";
+    auto settings = Box(8000.0f, 1000.0f, 64);
+    settings.font = font.get();
+    const auto before = font->Atlas().Generation();
+    engine::TextGenerator growing;
+    ASSERT_TRUE(growing.Populate(text, settings));
+    const auto after = font->Atlas().Generation();
+    ASSERT_GT(after, before);
+    // Laid out again, every glyph is in the atlas already and nothing moves.
+    engine::TextGenerator settled;
+    ASSERT_TRUE(settled.Populate(text, settings));
+    ASSERT_EQ(font->Atlas().Generation(), after);
+    ASSERT_EQ(growing.CharacterCountVisible(), static_cast<int>(text.size()));
+    ExpectSameLayout(growing, settled, "after the repack");
+}
+
+TEST(TextLayout, FallbackAnswersStayRightForCodePointsThatShareAPlace) {
+    engine::Font* builtin = engine::GetBuiltinFont();
+    ASSERT_NE(builtin, nullptr);
+    // '-', U+4E2D and U+042D leave the same remainder by 512, and the answers are kept in pairs
+    // of places chosen by it: asking in turn pushes answers out again and again.
+    const std::vector<char32_t> codes{U'-', U'\u4E2D', U'\u042D', U'-', U'\u042D', U'\u4E2D', U'\u4E2D', U'-'};
+    for (int round = 0; round < 3; ++round) {
+        for (char32_t code : codes) {
+            const engine::Font& font = builtin->FontFor(code);
+            EXPECT_TRUE(font.HasCharacter(code)) << static_cast<unsigned>(code);
+            EXPECT_EQ(&font == builtin, builtin->HasCharacter(code)) << static_cast<unsigned>(code);
+        }
+    }
+}
+
 TEST(TextLayout, TheBuiltinFontComesBackAfterTheStoreIsCleared) {
     engine::AssetStore::DestroyAll();
     engine::TextGenerator generator;
