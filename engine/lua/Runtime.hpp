@@ -559,7 +559,7 @@ struct Arg<std::function<R(A...)>> {
         const int t = lua_type(L, i);
         if (t == LUA_TFUNCTION || t == LUA_TNIL || t == LUA_TNONE) return true;
         const BoxHeader* box = ToBox(L, i);
-        return box && box->storage == Storage::Value && box->cls == &ClassOf<Stored>();
+        return box && box->storage == Storage::Value && box->cls->IsA(ClassOf<Stored>());  // aliases too
     }
     static bool To(lua_State* L, int i, Stored& out);
 };
@@ -933,7 +933,7 @@ template <class R, class... A>
 int CallDelegateBox(lua_State* L) {
     using F = std::function<R(A...)>;
     BoxHeader* box = ToBox(L, 1);
-    if (!box || box->cls != &ClassOf<F>()) {
+    if (!box || !box->cls->IsA(ClassOf<F>())) {
         lua_pushstring(L, "invalid delegate");
         return lua_error(L);
     }

@@ -28,8 +28,10 @@ public:
 
     friend bool operator==(const TweenRef& a, const TweenRef& b) { return a.id_ == b.id_; }
 
-private:
+    // The tween while the runner has it; null once it ended or went into a sequence.
     Tween* Find() const;
+
+private:
     Tween::TweenId id_ = 0;
 };
 
