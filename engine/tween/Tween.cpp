@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
@@ -24,7 +25,19 @@ Tween::Tween(double duration, const Object* target)
 
 Tween& Tween::SetEase(Ease ease) {
     ease_ = ease;
+    curve_ = nullptr;
     return *this;
+}
+
+Tween& Tween::SetEase(EaseCurve curve) {
+    curve_ = std::move(curve);
+    return *this;
+}
+
+float Tween::Eased(float fraction) const {
+    if (!curve_) return Easing::Evaluate(ease_, fraction);
+    const float eased = curve_(fraction);
+    return std::isfinite(eased) ? eased : fraction;
 }
 
 Tween& Tween::SetDelay(double seconds) {
@@ -82,7 +95,7 @@ Tween::Status Tween::Step(double time, bool checkTarget) {
     position_ = time;
     if (time < delay_) {
         // Back before its start (a sequence running backwards): the start value again.
-        if (begun_) Apply(Easing::Evaluate(ease_, 0.0f));
+        if (begun_) Apply(Eased(0.0f));
         return Status::Running;
     }
     if (!begun_) {
@@ -91,7 +104,7 @@ Tween::Status Tween::Step(double time, bool checkTarget) {
     }
     const double local = time - delay_;
     const bool ended = Ends(local);
-    Apply(Easing::Evaluate(ease_, FractionAt(local, ended)));
+    Apply(Eased(FractionAt(local, ended)));
     RunCallback(onUpdate_, "Tween on-update");
     if (!ended) return Status::Running;
     if (!completed_) {
@@ -107,7 +120,7 @@ void Tween::Complete() {
         begun_ = true;
         Begin();
     }
-    Apply(Easing::Evaluate(ease_, FractionAt(0.0, true)));
+    Apply(Eased(FractionAt(0.0, true)));
     RunCallback(onUpdate_, "Tween on-update");
     completed_ = true;
     RunCallback(onComplete_, "Tween on-complete");

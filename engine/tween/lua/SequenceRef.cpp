@@ -61,6 +61,11 @@ SequenceRef SequenceRef::SetEase(Ease ease) const {
     return *this;
 }
 
+SequenceRef SequenceRef::SetEaseCurve(std::function<float(float)> curve) const {
+    TweenRef::SetEaseCurve(std::move(curve));
+    return *this;
+}
+
 SequenceRef SequenceRef::SetDelay(double seconds) const {
     TweenRef::SetDelay(seconds);
     return *this;

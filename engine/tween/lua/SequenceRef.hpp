@@ -27,6 +27,7 @@ public:
     int TweenCount() const;
 
     SequenceRef SetEase(Ease ease) const;
+    SequenceRef SetEaseCurve(std::function<float(float)> curve) const;
     SequenceRef SetDelay(double seconds) const;
     SequenceRef SetLoops(int loops) const;
     SequenceRef SetLoopsOfType(int loops, LoopType type) const;

@@ -16,6 +16,7 @@ public:
     explicit TweenRef(const Tween& tween) : id_(tween.Id()) {}
 
     TweenRef SetEase(Ease ease) const;
+    TweenRef SetEaseCurve(std::function<float(float)> curve) const;
     TweenRef SetDelay(double seconds) const;
     TweenRef SetLoops(int loops) const;
     TweenRef SetLoopsOfType(int loops, LoopType type) const;

@@ -45,7 +45,7 @@ void KillTween0(const TweenRef& t) { t.Kill(false); }
 void KillTween1(const TweenRef& t, bool complete) { t.Kill(complete); }
 
 constexpr Member kTween[] = {
-    Method<&TweenRef::SetEase>("SetEase"),
+    Method<&TweenRef::SetEase, &TweenRef::SetEaseCurve>("SetEase"),
     Method<&TweenRef::SetDelay>("SetDelay"),
     Method<&TweenRef::SetLoops, &TweenRef::SetLoopsOfType>("SetLoops"),
     Method<&TweenRef::SetUnscaledTime>("SetUnscaledTime"),
@@ -67,7 +67,7 @@ constexpr Member kSequence[] = {
     Method<&SequenceRef::AppendCallback>("AppendCallback"),
     Method<&SequenceRef::InsertCallback>("InsertCallback"),
     Method<&SequenceRef::TweenCount>("TweenCount"),
-    Method<&SequenceRef::SetEase>("SetEase"),
+    Method<&SequenceRef::SetEase, &SequenceRef::SetEaseCurve>("SetEase"),
     Method<&SequenceRef::SetDelay>("SetDelay"),
     Method<&SequenceRef::SetLoops, &SequenceRef::SetLoopsOfType>("SetLoops"),
     Method<&SequenceRef::SetUnscaledTime>("SetUnscaledTime"),
@@ -119,10 +119,11 @@ constexpr EnumValue kLoopType[] = {
 
 void OpenTween(LuaState& lua) {
     // The tween callbacks share their signatures with the System actions, which keep the name
-    // that parameters show; the getter has no other name.
+    // that parameters show; the getter and the ease curve have no other name.
     RegisterDelegateAlias<std::function<void()>>(lua, "Engine", "TweenCallback");
     RegisterDelegate<std::function<float()>>(lua, "Engine", "TweenGetter_float");
     RegisterDelegateAlias<std::function<void(float)>>(lua, "Engine", "TweenSetter_float");
+    RegisterDelegate<std::function<float(float)>>(lua, "Engine", "EaseFunction");
     RegisterClass<TweenRef>(lua, "Engine", "Tween", kTween);
     RegisterClass<SequenceRef, TweenRef>(lua, "Engine", "Sequence", kSequence);
     RegisterClass<Tweens>(lua, "Engine", "Tweens", kTweens);
