@@ -104,6 +104,7 @@ Tween::Status Tween::Step(double time, bool checkTarget) {
     }
     const double local = time - delay_;
     const bool ended = Ends(local);
+    loop_ = LoopAt(local, ended);
     Apply(Eased(FractionAt(local, ended)));
     RunCallback(onUpdate_, "Tween on-update");
     if (!ended) return Status::Running;
@@ -120,6 +121,7 @@ void Tween::Complete() {
         begun_ = true;
         Begin();
     }
+    loop_ = LoopAt(0.0, true);
     Apply(Eased(FractionAt(0.0, true)));
     RunCallback(onUpdate_, "Tween on-update");
     completed_ = true;
@@ -129,6 +131,15 @@ void Tween::Complete() {
 void Tween::Rewind() {
     completed_ = false;
     position_ = 0.0;
+    loop_ = 0;
+}
+
+int Tween::LoopAt(double local, bool ended) const {
+    if (ended) return std::max(0, loops_ - 1);
+    if (duration_ <= 0.0) return 0;
+    const double loop = std::floor(local / duration_);
+    return loop < static_cast<double>(std::numeric_limits<int>::max()) ? static_cast<int>(std::max(0.0, loop))
+                                                                      : std::numeric_limits<int>::max();
 }
 
 void Tween::RunCallback(const Callback& callback, const char* which) const {

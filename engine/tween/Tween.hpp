@@ -88,11 +88,14 @@ protected:
     virtual void Apply(float eased) = 0;
     // A sequence's length grows as tweens are put in it.
     void SetDuration(double seconds) { duration_ = seconds; }
+    // The loop the last step fell in, from 0 (the last loop once it ended).
+    int CurrentLoop() const { return loop_; }
 
 private:
     Status Step(double time, bool checkTarget);
     float FractionAt(double local, bool ended) const;
     float Eased(float fraction) const;
+    int LoopAt(double local, bool ended) const;
     bool Ends(double local) const;
     void RunCallback(const Callback& callback, const char* which) const;
 
@@ -102,6 +105,7 @@ private:
     double delay_ = 0.0;
     double position_ = 0.0;  // seconds since the start, delay included
     int loops_ = 1;
+    int loop_ = 0;
     LoopType loopType_ = LoopType::Restart;
     Ease ease_ = kDefaultEase;
     bool unscaled_ = false;
