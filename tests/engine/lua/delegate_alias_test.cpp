@@ -41,6 +41,7 @@ protected:
         ASSERT_TRUE(engine::lua::RegisterClass<Mixer>(*lua, "Test", "Mixer", kMixer));
     }
     static constexpr const char* kNames[] = {"Test.Alias.Blend", "Test.Alias.Mix", "Test.Other.Combine"};
+    static constexpr const char* kOwnName = "Test.Alias.Mix";
 };
 
 TEST_F(DelegateAliases, EveryNameIsListedAsADelegateTypeWithTheParameters) {
@@ -50,7 +51,10 @@ TEST_F(DelegateAliases, EveryNameIsListedAsADelegateTypeWithTheParameters) {
         ASSERT_NE(c, nullptr) << name;
         EXPECT_EQ(c->kind, ApiClass::Kind::Delegate) << name;
         EXPECT_EQ(c->signature, "(p1: number, p2: number) -> number") << name;
+        EXPECT_EQ(c->sameAs, std::string(name) == kOwnName ? "" : kOwnName) << name;
     }
+    EXPECT_THAT(engine::lua::ApiMarkdown(api),
+                ::testing::HasSubstr("made by `Test.Alias.Blend(fn)`; another name of `Test.Alias.Mix`\n"));
     // Parameters of the signature show its own name, whatever registered first.
     const ApiClass* mixer = api.Find("Test.Mixer");
     ASSERT_NE(mixer, nullptr);
