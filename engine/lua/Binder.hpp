@@ -403,6 +403,8 @@ struct TypeNameOf {
             return "function";
         } else if constexpr (std::is_same_v<D, LuaTable>) {
             return "table";
+        } else if constexpr (std::is_same_v<D, DelegateValue>) {
+            return "delegate";
         } else if constexpr (std::is_base_of_v<LuaRef, D> || std::is_same_v<D, LuaValue> ||
                              std::is_same_v<D, engine::Value>) {
             return "any";
