@@ -32,6 +32,7 @@ void OpenScriptSurface(engine::lua::LuaState& lua) {
     engine::lua::OpenUiEvents(lua);
     engine::lua::OpenUiWidgets(lua);
     engine::lua::OpenUiText(lua);
+    OpenEngineDelegates(lua);
     OpenProgramBindings(lua);
 }
 

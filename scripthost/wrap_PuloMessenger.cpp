@@ -35,7 +35,7 @@ std::uint64_t KeyOf(lua_State* L, int index) { return reinterpret_cast<std::uint
 template <class F>
 const F* DelegateAt(lua_State* L, int index) {
     BoxHeader* box = ToBox(L, index);
-    if (!box || box->storage != Storage::Value || box->cls != &ClassOf<F>()) return nullptr;
+    if (!box || box->storage != Storage::Value || !box->cls->IsA(ClassOf<F>())) return nullptr;
     return static_cast<const F*>(ValueStorage(box));
 }
 

@@ -64,6 +64,7 @@ ApiClass ClassOfRecord(const ClassInfo& info) {
     if (info.signature) {
         out.kind = ApiClass::Kind::Delegate;
         out.signature = info.signature();
+        if (info.base) out.sameAs = info.base->fullName;  // an alias's record points at its signature's
         return out;
     }
     if (info.base) out.base = info.base->DisplayName();
@@ -272,7 +273,10 @@ std::string ApiMarkdown(const ApiSurface& api) {
         out += "\n### `" + c.name + "`\n\n";
         out += std::string(KindName(c.kind));
         if (!c.base.empty()) out += ", inherits `" + c.base + "`";
-        if (c.kind == ApiClass::Kind::Delegate) out += ": `" + c.signature + "`, made by `" + c.name + "(fn)`";
+        if (c.kind == ApiClass::Kind::Delegate) {
+            out += ": `" + c.signature + "`, made by `" + c.name + "(fn)`";
+            if (!c.sameAs.empty()) out += "; another name of `" + c.sameAs + "`";
+        }
         out += "\n";
         if (c.kind == ApiClass::Kind::Enum) {
             out += "\n| Value | Number |\n|---|---|\n";
@@ -314,6 +318,7 @@ std::string ApiJson(const ApiSurface& api) {
         out += "{\"name\":" + JsonString(c.name) + ",\"kind\":" + JsonString(KindName(c.kind));
         if (!c.base.empty()) out += ",\"base\":" + JsonString(c.base);
         if (c.kind == ApiClass::Kind::Delegate) out += ",\"signature\":" + JsonString(c.signature);
+        if (!c.sameAs.empty()) out += ",\"sameAs\":" + JsonString(c.sameAs);
         if (c.kind == ApiClass::Kind::Enum) {
             out += ",\"values\":";
             JsonList(out, c.values, [&](const auto& v) {
@@ -364,6 +369,8 @@ std::vector<std::filesystem::path> WriteApiStubs(const ApiSurface& api, const st
         declareTables(text, c.name);
         text += "---@class " + c.name;
         if (!c.base.empty()) text += " : " + c.base;
+        // Values of another name go where the signature's own name is expected.
+        if (!c.sameAs.empty()) text += " : " + c.sameAs;
         text += "\n";
         if (c.kind == ApiClass::Kind::Enum) {
             for (const auto& [name, value] : c.values) text += "---@field " + name + " " + c.name + " " + std::to_string(value) + "\n";

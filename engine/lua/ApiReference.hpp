@@ -30,6 +30,7 @@ struct ApiClass {
     std::vector<ApiMember> members;
     std::vector<std::pair<std::string, std::int64_t>> values;  // enums, by value
     std::string signature;                                     // delegates
+    std::string sameAs;  // delegates: the signature's own name, when this is another name of it
 };
 
 struct ApiComponentType {

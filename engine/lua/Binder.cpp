@@ -7,7 +7,12 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <typeindex>
+#include <utility>
 
 namespace engine::lua {
 
@@ -321,6 +326,25 @@ void RememberClassTable(lua_State* L, const ClassInfo& info, int classTable) {
     lua_pop(L, 1);
 }
 
+// The records of a signature's further names, process-wide like ClassOf's: a value made by an
+// alias carries its record, which counts as the signature's (IsA) wherever that is expected.
+ClassInfo& DelegateAlias(const ClassInfo& signature, const std::string& fullName, std::string_view name) {
+    static std::mutex mutex;
+    static std::map<std::pair<std::type_index, std::string>, std::unique_ptr<ClassInfo>> aliases;
+    const std::lock_guard lock(mutex);
+    auto& slot = aliases[{signature.type, fullName}];
+    if (!slot) {
+        slot = std::make_unique<ClassInfo>(signature.type);
+        slot->name = std::string(name);
+        slot->fullName = fullName;
+        slot->base = &signature;
+        slot->destroyValue = signature.destroyValue;
+        slot->equals = signature.equals;
+    }
+    slot->signature = signature.signature;
+    return *slot;
+}
+
 }  // namespace
 
 void PushInvalidArguments(lua_State* L, const char* prefix, const char* name) {
@@ -560,24 +584,31 @@ bool RegisterEnumImpl(LuaState& lua, ClassInfo& info, std::string_view module, s
     return true;
 }
 
-bool RegisterDelegateImpl(LuaState& lua, ClassInfo& info, std::string_view module, std::string_view name,
-                          lua_CFunction construct, lua_CFunction call) {
+bool RegisterDelegateImpl(LuaState& lua, ClassInfo& signature, std::string_view module, std::string_view name,
+                          lua_CFunction construct, lua_CFunction call, bool alias) {
     lua_State* L = lua.L();
     if (!L) return false;
     StackGuard guard(L);
     const int top = lua_gettop(L);
-    info.name = std::string(name);
-    info.fullName = JoinName(module, name);
-    RememberClass(info);
-    EnsureDelegateMetatable(L, info, call);
+    const std::string fullName = JoinName(module, name);
+    ClassInfo* info = &signature;
+    if (fullName != signature.fullName && (alias || !signature.fullName.empty())) {
+        info = &DelegateAlias(signature, fullName, name);
+    } else {
+        signature.name = std::string(name);
+        signature.fullName = fullName;
+        RememberClass(signature);
+    }
+    EnsureDelegateMetatable(L, *info, call);
     PushClassTable(L, module, name, true);
     const int classTable = lua_gettop(L);
     lua_newtable(L);
-    lua_pushcfunction(L, construct);
+    lua_pushlightuserdata(L, info);
+    lua_pushcclosure(L, construct, 1);
     lua_setfield(L, -2, "__call");
     lua_setmetatable(L, classTable);
     JoinDisplacedMethod(L, classTable);
-    RememberClassTable(L, info, classTable);
+    RememberClassTable(L, *info, classTable);
     lua_settop(L, top);
     return true;
 }

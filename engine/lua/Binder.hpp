@@ -403,6 +403,8 @@ struct TypeNameOf {
             return "function";
         } else if constexpr (std::is_same_v<D, LuaTable>) {
             return "table";
+        } else if constexpr (std::is_same_v<D, DelegateValue>) {
+            return "delegate";
         } else if constexpr (std::is_base_of_v<LuaRef, D> || std::is_same_v<D, LuaValue> ||
                              std::is_same_v<D, engine::Value>) {
             return "any";
@@ -532,19 +534,22 @@ bool RegisterClassImpl(LuaState& lua, ClassInfo& info, std::string_view module, 
                        const Member* members, bool visible);
 bool RegisterEnumImpl(LuaState& lua, ClassInfo& info, std::string_view module, std::string_view name,
                       const EnumValue* values);
-bool RegisterDelegateImpl(LuaState& lua, ClassInfo& info, std::string_view module, std::string_view name,
-                          lua_CFunction construct, lua_CFunction call);
+bool RegisterDelegateImpl(LuaState& lua, ClassInfo& signature, std::string_view module, std::string_view name,
+                          lua_CFunction construct, lua_CFunction call, bool alias);
 
+// __call of a delegate type table; upvalue: the record of the name it was called by, so that
+// the value reads as that type.
 template <class R, class... A>
 int ConstructDelegate(lua_State* L) {
     using F = std::function<R(A...)>;
+    const auto* info = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
     // (delegate type table, function)
     if (lua_type(L, 2) != LUA_TFUNCTION) {
-        lua_pushfstring(L, "invalid arguments to ctor method: %s.New", ClassOf<F>().DisplayName().c_str());
+        lua_pushfstring(L, "invalid arguments to ctor method: %s.New", info->DisplayName().c_str());
         return lua_error(L);
     }
     F function = LuaDelegate<R, A...>(LuaFunction::FromStack(L, 2));
-    PushValueCopy<F>(L, std::move(function));
+    new (NewValueBox(L, *info, sizeof(F))) F(std::move(function));
     return 1;
 }
 
@@ -698,12 +703,24 @@ bool RegisterEnum(LuaState& lua, std::string_view module, std::string_view name,
 }
 
 // Registers a delegate type: module.name(fn) makes a delegate of that signature from a Lua
-// function; delegate values are callable.
+// function; delegate values are callable. The first name a signature gets is its own: the
+// reference shows parameters of that C++ type under it. Registering the signature again
+// under another name adds an alias, as RegisterDelegateAlias does.
 template <class F>
 bool RegisterDelegate(LuaState& lua, std::string_view module, std::string_view name) {
     ClassOf<F>().signature = &detail::DescribeDelegateType<F>;
     return detail::RegisterDelegateImpl(lua, ClassOf<F>(), module, name, detail::DelegateOps<F>::construct,
-                                        detail::DelegateOps<F>::call);
+                                        detail::DelegateOps<F>::call, false);
+}
+
+// Another name for a signature that has (or will get) its own name from RegisterDelegate:
+// listed in the reference as a delegate type of its own, its values convert wherever the
+// signature is expected, and values of the signature convert to it.
+template <class F>
+bool RegisterDelegateAlias(LuaState& lua, std::string_view module, std::string_view name) {
+    ClassOf<F>().signature = &detail::DescribeDelegateType<F>;
+    return detail::RegisterDelegateImpl(lua, ClassOf<F>(), module, name, detail::DelegateOps<F>::construct,
+                                        detail::DelegateOps<F>::call, true);
 }
 
 }  // namespace engine::lua

@@ -10,8 +10,8 @@ namespace engine::lua {
 
 namespace {
 
-LuaState& StateOf(const LuaFunction& function) {
-    if (function.Type() != LUA_TFUNCTION) throw std::invalid_argument("a function is expected");
+LuaState& StateOf(const LuaFunction& function, int type = LUA_TFUNCTION) {
+    if (function.Type() != type) throw std::invalid_argument("a function is expected");
     LuaState* state = function.Core() ? function.Core()->owner : nullptr;
     if (!state) throw std::runtime_error("the Lua state is closing");
     return *state;
@@ -31,6 +31,23 @@ void EventProxy::Remove(const LuaFunction& function) const {
     void* event = resolve_();
     if (!event) return;  // the owner is gone, and its listeners with it
     state.Subscriptions().Remove(*this, event, function);
+}
+
+void EventProxy::AddDelegate(const DelegateValue& delegate) const {
+    LuaState& state = StateOf(delegate.function, LUA_TUSERDATA);
+    if (!fits_(*delegate.type)) {
+        throw std::invalid_argument("a " + delegate.type->DisplayName() + " does not take this event's arguments");
+    }
+    void* event = resolve_();
+    if (!event) throw std::runtime_error("the object that owns this event was destroyed");
+    state.Subscriptions().Add(*this, event, delegate.function);
+}
+
+void EventProxy::RemoveDelegate(const DelegateValue& delegate) const {
+    LuaState& state = StateOf(delegate.function, LUA_TUSERDATA);
+    void* event = resolve_();
+    if (!event) return;  // the owner is gone, and its listeners with it
+    state.Subscriptions().Remove(*this, event, delegate.function);
 }
 
 void EventSubscriptions::Add(const EventProxy& proxy, void* event, const LuaFunction& function) {
@@ -63,8 +80,8 @@ void EventSubscriptions::Clear() {
 
 void RegisterEventProxy(LuaState& lua) {
     static constexpr Member kMembers[] = {
-        Method<&EventProxy::Add>("Add"),
-        Method<&EventProxy::Remove>("Remove"),
+        Method<&EventProxy::Add, &EventProxy::AddDelegate>("Add"),
+        Method<&EventProxy::Remove, &EventProxy::RemoveDelegate>("Remove"),
         End(),
     };
     RegisterHiddenClass<EventProxy>(lua, "Event", kMembers);

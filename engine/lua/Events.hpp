@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -24,16 +25,21 @@ public:
 
     void Add(const LuaFunction& function) const;
     void Remove(const LuaFunction& function) const;
+    // A delegate value of a signature that fits the event's arguments.
+    void AddDelegate(const DelegateValue& delegate) const;
+    void RemoveDelegate(const DelegateValue& delegate) const;
     const std::string& Key() const { return key_; }
 
 private:
     using Subscribe = std::uint64_t (*)(void* event, const LuaFunction& function);
     using Unsubscribe = void (*)(void* event, std::uint64_t id);
+    using Fits = bool (*)(const ClassInfo& delegateType);
 
     std::string key_;
     std::function<void*()> resolve_;
     Subscribe subscribe_ = nullptr;
     Unsubscribe unsubscribe_ = nullptr;
+    Fits fits_ = nullptr;
 
     friend class EventSubscriptions;
 };
@@ -71,6 +77,10 @@ struct EventListener<engine::Event<A...>> {
         return static_cast<engine::Event<A...>*>(event)->Subscribe([function](A... args) { function.Call(args...); });
     }
     static void Unsubscribe(void* event, std::uint64_t id) { static_cast<engine::Event<A...>*>(event)->Unsubscribe(id); }
+    // Delegates take their arguments by value.
+    static bool Fits(const ClassInfo& delegateType) {
+        return delegateType.IsA(ClassOf<std::function<void(std::remove_cvref_t<A>...)>>());
+    }
 };
 
 }  // namespace detail
@@ -82,6 +92,7 @@ EventProxy EventProxy::Make(std::string key, std::function<E*()> resolve) {
     proxy.resolve_ = [resolve = std::move(resolve)]() -> void* { return resolve(); };
     proxy.subscribe_ = &detail::EventListener<E>::Subscribe;
     proxy.unsubscribe_ = &detail::EventListener<E>::Unsubscribe;
+    proxy.fits_ = &detail::EventListener<E>::Fits;
     return proxy;
 }
 

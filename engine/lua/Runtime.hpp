@@ -175,10 +175,13 @@ struct IsSpan : std::false_type {};
 template <class T, std::size_t N>
 struct IsSpan<std::span<T, N>> : std::true_type {};
 
+struct DelegateValue;
+
 // Types the runtime marshals itself; every other class type is a bound class.
 template <class T>
 inline constexpr bool kBuiltinClass =
     std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view> || std::is_same_v<T, engine::Value> ||
+    std::is_same_v<T, DelegateValue> ||
     std::is_base_of_v<LuaRef, T> || std::is_same_v<T, LuaValue> || IsSharedPtr<T>::value || IsHandle<T>::value ||
     IsVector<T>::value || IsOptional<T>::value || IsFunction<T>::value || IsTuple<T>::value || IsSpan<T>::value ||
     IsTextMap<T>::value;
@@ -388,6 +391,27 @@ struct Arg<LuaFunction> {
     }
 };
 
+// A delegate value (made by a delegate type) whatever its signature, for callers that check
+// the signature themselves: the value, callable as a function, and its type.
+struct DelegateValue {
+    LuaFunction function;
+    const ClassInfo* type = nullptr;
+};
+
+template <>
+struct Arg<DelegateValue> {
+    using Stored = DelegateValue;
+    static bool Is(lua_State* L, int i) {
+        const BoxHeader* box = ToBox(L, i);
+        return box && box->storage == Storage::Value && box->cls->signature;
+    }
+    static bool To(lua_State* L, int i, Stored& out) {
+        out.function = LuaFunction::FromStack(L, i);
+        out.type = ToBox(L, i)->cls;
+        return true;
+    }
+};
+
 template <>
 struct Arg<LuaTable> {
     using Stored = LuaTable;
@@ -559,7 +583,7 @@ struct Arg<std::function<R(A...)>> {
         const int t = lua_type(L, i);
         if (t == LUA_TFUNCTION || t == LUA_TNIL || t == LUA_TNONE) return true;
         const BoxHeader* box = ToBox(L, i);
-        return box && box->storage == Storage::Value && box->cls == &ClassOf<Stored>();
+        return box && box->storage == Storage::Value && box->cls->IsA(ClassOf<Stored>());  // aliases too
     }
     static bool To(lua_State* L, int i, Stored& out);
 };
@@ -933,7 +957,7 @@ template <class R, class... A>
 int CallDelegateBox(lua_State* L) {
     using F = std::function<R(A...)>;
     BoxHeader* box = ToBox(L, 1);
-    if (!box || box->cls != &ClassOf<F>()) {
+    if (!box || !box->cls->IsA(ClassOf<F>())) {
         lua_pushstring(L, "invalid delegate");
         return lua_error(L);
     }

@@ -67,11 +67,18 @@ void Sequence::Restart() {
 
 void Sequence::Apply(float eased) {
     const double time = static_cast<double>(eased) * Duration();
-    // A new loop of a restarting sequence: the old one runs to its end first, then it all
-    // plays again from the start.
-    if (GetLoopType() == LoopType::Restart && time < lastTime_) {
-        MoveTo(Duration());
-        Restart();
+    if (GetLoopType() == LoopType::Restart) {
+        // Each loop begun since the last step (a step may land right on a loop's start, or
+        // pass whole loops): the one before runs to its end, then it all plays again from
+        // the start. Sent back without a new loop of its own: an outer sequence restarted.
+        const int loop = CurrentLoop();
+        int restarts = loop > lastLoop_ ? loop - lastLoop_ : 0;
+        if (restarts == 0 && time < lastTime_) restarts = 1;
+        for (; restarts > 0; --restarts) {
+            MoveTo(Duration());
+            Restart();
+        }
+        lastLoop_ = loop;
     }
     MoveTo(time);
 }

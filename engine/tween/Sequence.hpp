@@ -50,6 +50,7 @@ private:
     std::vector<TimedCallback> callbacks_;
     double lastStart_ = 0.0;   // start of the tween put in last (for Join)
     double lastTime_ = -1.0;   // where the time line was at the previous step; -1: not yet run
+    int lastLoop_ = 0;         // the loop of the previous step
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
@@ -24,7 +25,19 @@ Tween::Tween(double duration, const Object* target)
 
 Tween& Tween::SetEase(Ease ease) {
     ease_ = ease;
+    curve_ = nullptr;
     return *this;
+}
+
+Tween& Tween::SetEase(EaseCurve curve) {
+    curve_ = std::move(curve);
+    return *this;
+}
+
+float Tween::Eased(float fraction) const {
+    if (!curve_) return Easing::Evaluate(ease_, fraction);
+    const float eased = curve_(fraction);
+    return std::isfinite(eased) ? eased : fraction;
 }
 
 Tween& Tween::SetDelay(double seconds) {
@@ -82,7 +95,7 @@ Tween::Status Tween::Step(double time, bool checkTarget) {
     position_ = time;
     if (time < delay_) {
         // Back before its start (a sequence running backwards): the start value again.
-        if (begun_) Apply(Easing::Evaluate(ease_, 0.0f));
+        if (begun_) Apply(Eased(0.0f));
         return Status::Running;
     }
     if (!begun_) {
@@ -91,7 +104,8 @@ Tween::Status Tween::Step(double time, bool checkTarget) {
     }
     const double local = time - delay_;
     const bool ended = Ends(local);
-    Apply(Easing::Evaluate(ease_, FractionAt(local, ended)));
+    loop_ = LoopAt(local, ended);
+    Apply(Eased(FractionAt(local, ended)));
     RunCallback(onUpdate_, "Tween on-update");
     if (!ended) return Status::Running;
     if (!completed_) {
@@ -107,7 +121,8 @@ void Tween::Complete() {
         begun_ = true;
         Begin();
     }
-    Apply(Easing::Evaluate(ease_, FractionAt(0.0, true)));
+    loop_ = LoopAt(0.0, true);
+    Apply(Eased(FractionAt(0.0, true)));
     RunCallback(onUpdate_, "Tween on-update");
     completed_ = true;
     RunCallback(onComplete_, "Tween on-complete");
@@ -116,6 +131,15 @@ void Tween::Complete() {
 void Tween::Rewind() {
     completed_ = false;
     position_ = 0.0;
+    loop_ = 0;
+}
+
+int Tween::LoopAt(double local, bool ended) const {
+    if (ended) return std::max(0, loops_ - 1);
+    if (duration_ <= 0.0) return 0;
+    const double loop = std::floor(local / duration_);
+    return loop < static_cast<double>(std::numeric_limits<int>::max()) ? static_cast<int>(std::max(0.0, loop))
+                                                                      : std::numeric_limits<int>::max();
 }
 
 void Tween::RunCallback(const Callback& callback, const char* which) const {

@@ -25,6 +25,8 @@ enum class LoopType : std::uint8_t {
 class Tween {
 public:
     using Callback = std::function<void()>;
+    // A curve of one's own: the eased fraction for a linear fraction in [0, 1].
+    using EaseCurve = std::function<float(float)>;
     using TweenId = std::uint64_t;
     static constexpr int kForever = -1;
 
@@ -35,6 +37,9 @@ public:
     Tween& operator=(const Tween&) = delete;
 
     Tween& SetEase(Ease ease);
+    // Follows the curve instead of a named ease (an empty curve: the named ease again). A
+    // result that is no finite number counts as the linear fraction.
+    Tween& SetEase(EaseCurve curve);
     Tween& SetDelay(double seconds);
     // `loops` runs (kForever: no end); fewer than one counts as one.
     Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
@@ -60,7 +65,7 @@ public:
     Status Advance(double seconds, bool checkTarget = true);
     // Whether a step may run code from outside (callbacks, a getter or setter), which may
     // destroy anything.
-    virtual bool RunsOutsideCode() const { return onUpdate_ || onComplete_; }
+    virtual bool RunsOutsideCode() const { return onUpdate_ || onComplete_ || curve_; }
     // Puts the tween where it is `time` seconds after it was started (delay included); the
     // completion runs the first time the end is reached.
     Status Goto(double time);
@@ -83,10 +88,14 @@ protected:
     virtual void Apply(float eased) = 0;
     // A sequence's length grows as tweens are put in it.
     void SetDuration(double seconds) { duration_ = seconds; }
+    // The loop the last step fell in, from 0 (the last loop once it ended).
+    int CurrentLoop() const { return loop_; }
 
 private:
     Status Step(double time, bool checkTarget);
     float FractionAt(double local, bool ended) const;
+    float Eased(float fraction) const;
+    int LoopAt(double local, bool ended) const;
     bool Ends(double local) const;
     void RunCallback(const Callback& callback, const char* which) const;
 
@@ -96,6 +105,7 @@ private:
     double delay_ = 0.0;
     double position_ = 0.0;  // seconds since the start, delay included
     int loops_ = 1;
+    int loop_ = 0;
     LoopType loopType_ = LoopType::Restart;
     Ease ease_ = kDefaultEase;
     bool unscaled_ = false;
@@ -104,6 +114,7 @@ private:
     bool killed_ = false;
     Callback onUpdate_;
     Callback onComplete_;
+    EaseCurve curve_;
 };
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #include "engine/core/Application.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/lua/Binder.hpp"
 #include "engine/lua/core/EngineBindings.hpp"
 
+#include <functional>
 #include <string>
 
 namespace engine::lua {
@@ -44,12 +46,24 @@ constexpr EnumValue kReachability[] = {
     {},
 };
 
+constexpr EnumValue kLogType[] = {
+    {"Info", static_cast<int>(engine::LogType::Info)},
+    {"Warning", static_cast<int>(engine::LogType::Warning)},
+    {"Error", static_cast<int>(engine::LogType::Error)},
+    {"Exception", static_cast<int>(engine::LogType::Exception)},
+    {},
+};
+
 }  // namespace
 
 void OpenApplication(LuaState& lua) {
     RegisterEnum<engine::Platform>(lua, "Engine", "Platform", kPlatform);
     RegisterEnum<engine::InternetReachability>(lua, "Engine", "InternetReachability", kReachability);
     RegisterClass<Application>(lua, "Engine", "Application", kMembers);
+    // The application's hooks: a log line (text, stack trace, type) and the low-memory notice.
+    RegisterEnum<engine::LogType>(lua, "Engine", "LogType", kLogType);
+    RegisterDelegate<std::function<void(std::string, std::string, engine::LogType)>>(lua, "Engine", "LogCallback");
+    RegisterDelegateAlias<std::function<void()>>(lua, "Engine", "LowMemoryCallback");
 }
 
 }  // namespace engine::lua

@@ -5,6 +5,7 @@
 #include "engine/lua/Binder.hpp"
 #include "engine/lua/core/EngineBindings.hpp"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,7 @@ void OpenSceneManager(LuaState& lua) {
     RegisterEnum<LoadSceneMode>(lua, "Engine", "LoadSceneMode", kMode);
     RegisterClass<SceneInfo>(lua, "Engine", "Scene", kScene);
     RegisterClass<SceneManager>(lua, "Engine", "SceneManager", kManager);
+    RegisterDelegate<std::function<void(SceneInfo, LoadSceneMode)>>(lua, "Engine", "SceneLoadedCallback");
 }
 
 }  // namespace engine::lua

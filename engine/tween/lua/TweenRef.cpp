@@ -13,6 +13,11 @@ TweenRef TweenRef::SetEase(Ease ease) const {
     return *this;
 }
 
+TweenRef TweenRef::SetEaseCurve(std::function<float(float)> curve) const {
+    if (Tween* t = Find()) t->SetEase(Tween::EaseCurve(std::move(curve)));
+    return *this;
+}
+
 TweenRef TweenRef::SetDelay(double seconds) const {
     if (Tween* t = Find()) t->SetDelay(seconds);
     return *this;

@@ -16,6 +16,7 @@ public:
     explicit TweenRef(const Tween& tween) : id_(tween.Id()) {}
 
     TweenRef SetEase(Ease ease) const;
+    TweenRef SetEaseCurve(std::function<float(float)> curve) const;
     TweenRef SetDelay(double seconds) const;
     TweenRef SetLoops(int loops) const;
     TweenRef SetLoopsOfType(int loops, LoopType type) const;
@@ -28,8 +29,10 @@ public:
 
     friend bool operator==(const TweenRef& a, const TweenRef& b) { return a.id_ == b.id_; }
 
-private:
+    // The tween while the runner has it; null once it ended or went into a sequence.
     Tween* Find() const;
+
+private:
     Tween::TweenId id_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/tween/Ease.hpp"
 #include "engine/tween/Tween.hpp"
 #include "engine/tween/Tweens.hpp"
+#include "engine/tween/lua/SequenceRef.hpp"
 #include "engine/tween/lua/TweenBindings.hpp"
 #include "engine/tween/lua/TweenRef.hpp"
 
@@ -14,6 +15,7 @@ namespace engine::lua {
 
 namespace {
 
+using engine::SequenceRef;
 using engine::TweenRef;
 using engine::Tweens;
 using engine::Vector3;
@@ -34,6 +36,7 @@ TweenRef ScaleLocalUniform(engine::Transform& t, float to, double duration) {
 TweenRef To(std::function<float()> getter, std::function<void(float)> setter, float to, double duration) {
     return TweenRef(Tweens::To(std::move(getter), std::move(setter), to, duration));
 }
+SequenceRef NewSequence() { return SequenceRef::Create(); }
 std::size_t Kill1(const engine::Object& target) { return Tweens::Kill(target); }
 std::size_t Kill2(const engine::Object& target, bool complete) { return Tweens::Kill(target, complete); }
 std::size_t KillAll0() { return Tweens::KillAll(); }
@@ -42,7 +45,7 @@ void KillTween0(const TweenRef& t) { t.Kill(false); }
 void KillTween1(const TweenRef& t, bool complete) { t.Kill(complete); }
 
 constexpr Member kTween[] = {
-    Method<&TweenRef::SetEase>("SetEase"),
+    Method<&TweenRef::SetEase, &TweenRef::SetEaseCurve>("SetEase"),
     Method<&TweenRef::SetDelay>("SetDelay"),
     Method<&TweenRef::SetLoops, &TweenRef::SetLoopsOfType>("SetLoops"),
     Method<&TweenRef::SetUnscaledTime>("SetUnscaledTime"),
@@ -54,12 +57,32 @@ constexpr Member kTween[] = {
     End(),
 };
 
+// The tween members come from Engine.Tween; the setters again, so that they chain on.
+constexpr Member kSequence[] = {
+    New<&SequenceRef::Create>(),
+    Method<&SequenceRef::Append>("Append"),
+    Method<&SequenceRef::Join>("Join"),
+    Method<&SequenceRef::Insert>("Insert"),
+    Method<&SequenceRef::AppendInterval>("AppendInterval"),
+    Method<&SequenceRef::AppendCallback>("AppendCallback"),
+    Method<&SequenceRef::InsertCallback>("InsertCallback"),
+    Method<&SequenceRef::TweenCount>("TweenCount"),
+    Method<&SequenceRef::SetEase, &SequenceRef::SetEaseCurve>("SetEase"),
+    Method<&SequenceRef::SetDelay>("SetDelay"),
+    Method<&SequenceRef::SetLoops, &SequenceRef::SetLoopsOfType>("SetLoops"),
+    Method<&SequenceRef::SetUnscaledTime>("SetUnscaledTime"),
+    Method<&SequenceRef::OnUpdate>("OnUpdate"),
+    Method<&SequenceRef::OnComplete>("OnComplete"),
+    End(),
+};
+
 constexpr Member kTweens[] = {
     Function<&Move>("Move"),
     Function<&MoveLocal>("MoveLocal"),
     Function<&RotateLocal>("RotateLocal"),
     Function<&ScaleLocal, &ScaleLocalUniform>("ScaleLocal"),
     Function<&To>("To"),
+    Function<&NewSequence>("NewSequence"),
     Function<&Kill1, &Kill2>("Kill"),
     Function<&KillAll0, &KillAll1>("KillAll"),
     End(),
@@ -95,7 +118,14 @@ constexpr EnumValue kLoopType[] = {
 }  // namespace
 
 void OpenTween(LuaState& lua) {
+    // The tween callbacks share their signatures with the System actions, which keep the name
+    // that parameters show; the getter and the ease curve have no other name.
+    RegisterDelegateAlias<std::function<void()>>(lua, "Engine", "TweenCallback");
+    RegisterDelegate<std::function<float()>>(lua, "Engine", "TweenGetter_float");
+    RegisterDelegateAlias<std::function<void(float)>>(lua, "Engine", "TweenSetter_float");
+    RegisterDelegate<std::function<float(float)>>(lua, "Engine", "EaseFunction");
     RegisterClass<TweenRef>(lua, "Engine", "Tween", kTween);
+    RegisterClass<SequenceRef, TweenRef>(lua, "Engine", "Sequence", kSequence);
     RegisterClass<Tweens>(lua, "Engine", "Tweens", kTweens);
     RegisterEnum<engine::Ease>(lua, "Engine", "Ease", kEase);
     RegisterEnum<engine::LoopType>(lua, "Engine", "LoopType", kLoopType);

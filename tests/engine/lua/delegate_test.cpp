@@ -1,10 +1,13 @@
 #include "tests/engine/lua/LuaFixture.hpp"
 
 #include "engine/core/SceneObject.hpp"
+#include "engine/lua/Binder.hpp"
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -142,6 +145,37 @@ TEST_F(Events, ScriptsSubscribeAndUnsubscribeFunctions) {
     EXPECT_EQ(probe->changed.Count(), 0u);
     ASSERT_TRUE(Run("last = seen[3]"));
     EXPECT_EQ(Global<int>("last"), 2);
+}
+
+TEST_F(Events, DelegateValuesOfTheEventsSignatureSubscribeAndOthersAreRefused) {
+    // Both names of one signature fit; the alias is the point (any of them is one signature).
+    ASSERT_TRUE(engine::lua::RegisterDelegate<std::function<void(int)>>(*lua, "Test.Ev", "Count"));
+    ASSERT_TRUE(engine::lua::RegisterDelegateAlias<std::function<void(int)>>(*lua, "Test.Ev", "Tally"));
+    ASSERT_TRUE(Run("count = Test.Ev.Count(onChange); tally = Test.Ev.Tally(onChange)\n"
+                    "probe.changed:Add(count); probe.changed:Add(tally)"))
+        << LastError();
+    probe->Raise(7);
+    EXPECT_EQ(Seen(), 2);
+    ASSERT_TRUE(Run("probe.changed:Remove(count)")) << LastError();
+    probe->Raise(8);
+    EXPECT_EQ(Seen(), 3);
+    EXPECT_EQ(probe->changed.Count(), 1u) << "the other delegate stays";
+
+    struct Case {
+        const char* listener;
+        const char* error;
+    };
+    const Case refused[] = {
+        {"Test.Kit.Gadget.Check(function() return true end)",
+         "Event.Add: a Test.Kit.Gadget.Check does not take this event's arguments"},
+        {"42", "invalid arguments to method: Event.Add"},
+    };
+    for (const Case& c : refused) {
+        ASSERT_TRUE(Run(std::string("local ok, e = pcall(function() probe.changed:Add(") + c.listener +
+                        ") end); err = tostring(e)"));
+        EXPECT_EQ(Global<std::string>("err"), c.error) << c.listener;
+    }
+    EXPECT_EQ(probe->changed.Count(), 1u);
 }
 
 TEST_F(Events, ClosingTheStateUnsubscribesItsListeners) {

@@ -1,6 +1,7 @@
 #include "engine/tween/Tweens.hpp"
 #include "tests/engine/tween/TweenFixture.hpp"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,34 @@ TEST_F(Sequences, ARestartingSequencePlaysEveryLoopFromTheStart) {
     Tenths(10);
     EXPECT_EQ(childDone, 2);
     EXPECT_EQ(Running(), 0u);
+}
+
+TEST_F(Sequences, EveryLoopRunsItsCallbacksOnceWhereverTheFramesFall) {
+    struct Case {
+        const char* name;
+        double frame;  // seconds per frame, against loops of a quarter second
+    };
+    const Case cases[] = {
+        {"frames inside the loops", 0.1},
+        {"frames ending right on the loop starts", 0.25},
+        {"frames passing whole loops", 0.6},
+    };
+    constexpr int kLoops = 3;
+    for (const Case& c : cases) {
+        std::vector<std::string> events;
+        auto& seq = Tweens::NewSequence();
+        seq.InsertCallback(0.1, [&] { events.push_back("mid"); })
+            .AppendInterval(0.15)
+            .AppendCallback([&] { events.push_back("end"); })
+            .OnComplete([&] { events.push_back("done"); });
+        seq.SetLoops(kLoops);
+        Frames(static_cast<int>(std::ceil(kLoops * 0.25 / c.frame)) + 1, c.frame);
+        std::vector<std::string> expected;
+        for (int i = 0; i < kLoops; ++i) expected.insert(expected.end(), {"mid", "end"});
+        expected.push_back("done");
+        EXPECT_EQ(events, expected) << c.name;
+        EXPECT_EQ(Running(), 0u) << c.name;
+    }
 }
 
 TEST_F(Sequences, KillOfTheSequenceWithCompletionRunsItsRest) {

@@ -2,6 +2,7 @@
 #include "engine/tween/Tweens.hpp"
 #include "tests/engine/tween/TweenFixture.hpp"
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -263,3 +264,29 @@ TEST_F(Tweening, BadTimingsAreClampedNotFatal) {
 }
 
 }  // namespace
+
+TEST_F(Tweening, AnEaseCurveOfOnesOwnShapesTheValueUntilANamedEaseReplacesIt) {
+    struct Case {
+        const char* name;
+        engine::Tween::EaseCurve curve;
+        float atHalf;  // x after half the time, of a move from 0 to 10
+        float atEnd;   // the curve's value at 1 decides the end too
+    };
+    const Case cases[] = {
+        {"square", [](float t) { return t * t; }, 2.5f, 10.0f},
+        {"overshoot", [](float t) { return 1.5f * t; }, 7.5f, 15.0f},
+        {"not a number", [](float) { return std::numeric_limits<float>::quiet_NaN(); }, 5.0f, 10.0f},  // linear
+    };
+    for (const Case& c : cases) {
+        auto& box = NewTransform(c.name);
+        Tweens::MoveLocal(box, {10, 0, 0}, 1.0).SetEase(c.curve);
+        Frames(2, 0.25);
+        EXPECT_NEAR(box.LocalPosition().x, c.atHalf, 1e-4f) << c.name;
+        Frames(3, 0.25);
+        EXPECT_NEAR(box.LocalPosition().x, c.atEnd, 1e-4f) << c.name;
+    }
+    auto& box = NewTransform("replaced");
+    Tweens::MoveLocal(box, {10, 0, 0}, 1.0).SetEase([](float) { return 0.0f; }).SetEase(engine::Ease::Linear);
+    Frames(2, 0.25);
+    EXPECT_NEAR(box.LocalPosition().x, 5.0f, 1e-4f);
+}
