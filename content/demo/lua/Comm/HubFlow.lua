@@ -37,6 +37,7 @@ function HubFlow.FreshScene()
         local scenes = Engine.SceneManager.GetLoadedScenes()
         return #scenes == 1 and Engine.SceneManager.GetActiveScene().name == "Hub"
     end)
+    require('Comm/HubUi').EnsureCamera()
 end
 
 -- The next screen is up: the loading canvas goes.

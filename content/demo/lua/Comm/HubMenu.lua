@@ -64,8 +64,8 @@ local function Download(game, card)
     local downloader = Downloader()
     downloader.OnProgress = function(p)
         target = math.max(target, p)
-        local percent = math.floor(p * 100 + 0.5)
-        if percent ~= logged then
+        local percent = math.floor(target * 100 + 0.5)
+        if percent > logged then
             logged = percent
             print("hub: download " .. game.id .. " " .. percent .. "%")
         end

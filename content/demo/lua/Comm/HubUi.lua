@@ -14,6 +14,19 @@ function HubUi.EnsureEventSystem()
     Engine.SceneManager.DontDestroyOnLoad(object)
 end
 
+-- A camera that outlives the scenes: a fresh hub scene has none, and without one the screen
+-- would keep the last picture where nothing draws.
+function HubUi.EnsureCamera()
+    if Binding.IsAlive(Engine.Camera.main) then return end
+    local object = Engine.SceneObject.New("HubCamera")
+    object:SetTag("MainCamera")
+    object:GetTransform():SetPosition(Engine.Vector3.New(0, 0, -10))
+    local camera = object:AddComponent("Camera")
+    camera.orthographic = true
+    camera:SetBackgroundColor(0.62, 0.86, 1.0, 1)
+    Engine.SceneManager.DontDestroyOnLoad(object)
+end
+
 -- A full-screen canvas that catches taps on its graphics.
 function HubUi.Screen(name, order)
     HubUi.EnsureEventSystem()

@@ -8,6 +8,7 @@ function LoadingScript.Awake(go, assetsRef)
     require('Comm/HubArt').Take(assetsRef)
     HubFlow.loading = go:GetTransform():Parent():GetSceneObject()
     HubFlow.starter = "loading"
+    print("hub: the loading page handed over")
 end
 
 return LoadingScript
