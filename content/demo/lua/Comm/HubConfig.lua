@@ -1,11 +1,12 @@
--- What the hub shows: its title and colours, and one entry per mini-game. The update's overlay
--- tree ships its own copy of this file, so a launch that updates changes what the menu says.
+-- What the hub shows: its title and colours (Comm/HubText, which updates change) and one
+-- entry per mini-game.
+local HubText = require 'Comm/HubText'
+
 local HubConfig = {}
 
-HubConfig.version = 1
-HubConfig.title = "玩吧 Play Time"
--- The title ribbon's colour (r, g, b).
-HubConfig.ribbon = { 1.0, 0.55, 0.26 }
+HubConfig.version = HubText.version
+HubConfig.title = HubText.title
+HubConfig.ribbon = HubText.ribbon
 
 -- Card centres in screen pixels (origin bottom left, 1280x720), in list order.
 HubConfig.games = {
