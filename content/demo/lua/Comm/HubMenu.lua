@@ -36,12 +36,12 @@ local function Title(root)
 end
 
 local function Progress(card)
-    local track = HubUi.Box("Track", card, 0, -150, 260, 34, { 0.88, 0.88, 0.92 })
-    local fill = HubUi.Box("Fill", track.rectTransform, 0, 0, 260, 34, { 1.0, 0.62, 0.18 })
+    local track = HubUi.Box("Track", card, 0, -148, 240, 28, { 0.88, 0.88, 0.92 })
+    local fill = HubUi.Box("Fill", track.rectTransform, 0, 0, 240, 28, { 1.0, 0.62, 0.18 })
     fill.type = Engine.Image.Type.Filled
     fill.fillMethod = Engine.Image.FillMethod.Horizontal
     fill.fillAmount = 0
-    local text = HubUi.Label("Percent", track.rectTransform, "0%", 0, 0, 260, 34, 26, INK)
+    local text = HubUi.Label("Percent", track.rectTransform, "0%", 0, 0, 240, 28, 22, INK)
     track:GetSceneObject():SetActive(false)
     return { track = track, fill = fill, text = text }
 end
@@ -116,11 +116,11 @@ local function Card(root, game)
     HubUi.Shadow(body)
     local rect = body.rectTransform
     local icon = HubArt.Sprite("icon_" .. game.id)
-    local plate = HubUi.Box("Icon", rect, 0, 40, 230, 200, icon and WHITE or game.colour, icon)
+    local plate = HubUi.Box("Icon", rect, 0, 50, 210, 210, icon and WHITE or game.colour, icon)
     if not icon then
         HubUi.Label("Glyph", plate.rectTransform, game.glyph, 0, 0, 200, 200, 130, WHITE)
     end
-    HubUi.Label("Label", rect, game.label, 0, -110, 300, 60, 40, INK)
+    HubUi.Label("Label", rect, game.label, 0, -98, 300, 56, 38, INK)
     local card = { installed = Downloader():IsAppIsInstalled(game.id) }
     card.progress = Progress(rect)
     card.badge = Badge(rect)
