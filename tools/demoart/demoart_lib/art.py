@@ -143,7 +143,7 @@ def bubbles_background():
     c.fill(circle(200, -1400, 1500), (255, 226, 160, 255))
     c.fill(circle(1100, -1300, 1400), (255, 214, 140, 255))
     for x in range(40, 1280, 160):
-        c.fill(circle(x + 20, 40, 14), (255, 180, 200, 255))
+        c.fill(ellipse(x + 20, 36 + (x // 160) % 3 * 14, 16, 9), (236, 186, 120, 255))
     return c
 
 

@@ -66,7 +66,8 @@ end
 -- Builds the game under its own root in the current scene; onExit({won, score}) is called once,
 -- after everything the game made is gone. Returns the game (its `stage.root` is the root).
 function Demo1.Start(onExit)
-    assert(type(onExit) == 'function', 'Demo1.Start needs an onExit function')
+    print('demo1 started')
+    onExit = onExit or function() end   -- a start without a listener just ends quietly
     local game = setmetatable({stage = Stage.New('Demo1', 'demo1raw/'), onExit = onExit, bubbles = {},
                                popped = 0, won = false}, Game)
     game:Build()

@@ -23,7 +23,8 @@ local function Log(text) print('demo2: ' .. text) end
 function Game:Build()
     local stage = self.stage
     stage:Image('Background', 'bg.png', 640, 360, 1280, 720).raycastTarget = false
-    stage:Label('Title', '形状 Shapes', 640, 660, 56, Engine.Color.New(1, 1, 1, 1))
+    stage:Label('Title', '形状 Shapes', 640, 660, 56, Engine.Color.New(0.4, 0.45, 0.95, 1),
+                Engine.Color.New(1, 1, 1, 0.9))
     for _, shape in ipairs(Demo2.shapes) do
         local t = stage:Image(shape.kind .. 'Target', shape.kind .. '_target.png', shape.target[1], shape.target[2],
                               Demo2.targetSize, Demo2.targetSize)
@@ -33,6 +34,7 @@ function Game:Build()
     for _, shape in ipairs(Demo2.shapes) do
         local image = stage:Image(shape.kind, shape.kind .. '.png', shape.start[1], shape.start[2], Demo2.size, Demo2.size)
         local piece = {shape = shape, image = image, rect = image.rectTransform}
+        self.pieces[#self.pieces + 1] = piece
         local listener = EventTriggerListener.Get(image:GetSceneObject())
         listener.OnDown = function() self:Grab(piece) end
         listener.OnDragging = function() self:Drag(piece) end
@@ -101,7 +103,7 @@ end
 function Game:Win()
     self.won = true
     Log('won')
-    self.stage:Label('WellDone', '你真棒！ Well done!', 640, 380, 84, Engine.Color.New(1, 0.93, 0.35, 1))
+    self.stage:Label('WellDone', '你真棒！ Well done!', 500, 450, 72, Engine.Color.New(1, 0.93, 0.35, 1))
     self.stage:PlaySound('win.wav')
     self.stage:After(Demo2.endDelay, function() self:End() end)
 end
@@ -119,8 +121,10 @@ end
 -- Builds the game under its own root in the current scene; onExit({won, score}) is called once,
 -- after everything the game made is gone. Returns the game (its `stage.root` is the root).
 function Demo2.Start(onExit)
-    assert(type(onExit) == 'function', 'Demo2.Start needs an onExit function')
-    local game = setmetatable({stage = Stage.New('Demo2', 'demo2raw/'), onExit = onExit, placed = 0, won = false}, Game)
+    print('demo2 started')
+    onExit = onExit or function() end   -- a start without a listener just ends quietly
+    local game = setmetatable({stage = Stage.New('Demo2', 'demo2raw/'), onExit = onExit, pieces = {}, placed = 0,
+                               won = false}, Game)
     game:Build()
     return game
 end

@@ -1,6 +1,6 @@
 -- The parts a demo game needs: its own canvas root, art and sounds from its raw folder, and one
--- list of everything it made, so that the end takes all of it down. demo1 keeps a copy of this
--- file: a downloaded game cannot rely on another game's scripts being installed.
+-- list of everything it made, so that the end takes all of it down. Each game has its own
+-- copy of this file: a downloaded game cannot rely on another game's scripts being installed.
 local Stage = {}
 Stage.__index = Stage
 
@@ -56,8 +56,9 @@ function Stage:Image(name, file, x, y, w, h, parent)
     return image
 end
 
--- A label in the built-in font (it draws Chinese as well), with a soft dark outline.
-function Stage:Label(name, text, x, y, size, colour)
+-- A label in the built-in font (it draws Chinese as well), with a soft outline (dark unless
+-- another colour is given).
+function Stage:Label(name, text, x, y, size, colour, outlineColour)
     local label = self:Node(name):AddComponent('Text')
     Place(label.rectTransform, x, y, 1100, size * 1.6)
     label.text = text
@@ -68,7 +69,7 @@ function Stage:Label(name, text, x, y, size, colour)
     label.color = colour
     label.raycastTarget = false
     local outline = label:GetSceneObject():AddComponent('Outline')
-    outline.effectColor = Engine.Color.New(0.2, 0.25, 0.45, 0.6)
+    outline.effectColor = outlineColour or Engine.Color.New(0.2, 0.25, 0.45, 0.6)
     outline.effectDistance = Vector2.New(3, -3)
     return label
 end
