@@ -57,17 +57,18 @@ fi
   --journal "$work/native-journal.jsonl" --log "$work/player.log" > "$work/player.out" 2>&1 &
 player_pid=$!
 if [ -t 1 ]; then
-  # One line that follows the log: the launch's update, then the hub's steps.
+  # One line that follows the log: the launch's update (its bar), then the hub's steps. The
+  # follower ends with the player; how it ends does not matter.
   tail -n +1 -F --pid="$player_pid" "$work/player.log" 2>/dev/null | awk '
     function show(text) { printf "\r  %-56s", text; fflush() }
     { frame = $2 }
-    /\] Crystal:/ { split($0, p, "Crystal:"); show(sprintf("frame %5d  update %3d%%", frame, p[2] * 100)) }
+    /\] Crystal:/ { split($0, p, "Crystal:"); if (p[2] > bar) bar = p[2]; show(sprintf("frame %5d  update %3d%%", frame, bar * 100)) }
     /hub: menu ready/ { show(sprintf("frame %5d  the hub menu", frame)) }
     /hub: download / { show(sprintf("frame %5d  download %s %s", frame, $(NF - 1), $NF)) }
     /hub: installed / { show(sprintf("frame %5d  installed %s", frame, $NF)) }
     /hub: playing / { show(sprintf("frame %5d  playing %s", frame, $NF)) }
     /demo[0-9]: won/ { show(sprintf("frame %5d  %s won", frame, substr($5, 1, 5))) }
-    END { printf "\n" }'
+    END { printf "\n" }' || true
 fi
 status=0
 wait "$player_pid" || status=$?
