@@ -163,6 +163,12 @@ protected:
         return frame;
     }
 
+    static std::size_t Count(const std::string& text) {
+        std::size_t count = 0;
+        for (std::size_t p = run->log.find(text); p != std::string::npos; p = run->log.find(text, p + 1)) ++count;
+        return count;
+    }
+
     // The analytics events the journal recorded (sendEventByMap): name and parameters.
     static std::vector<std::pair<std::string, nlohmann::json>> Events() {
         std::vector<std::pair<std::string, nlohmann::json>> events;
@@ -257,13 +263,10 @@ TEST_F(DemoTest, BothGamesArePlayedToTheWinThroughTheLoadingPageAndBackToTheMenu
         ASSERT_GE(FrameOf(line, &at), 0) << "no \"" << line << "\" in order:\n" << run->log;
         ++at;
     }
-    // Each trip went through the loading page, which starts the scripts afresh.
-    std::size_t handovers = 0;
-    for (std::size_t p = run->log.find("hub: the loading page handed over"); p != std::string::npos;
-         p = run->log.find("hub: the loading page handed over", p + 1)) {
-        ++handovers;
-    }
-    EXPECT_EQ(handovers, 4u);
+    // Each trip went through the loading page, which starts the scripts afresh; each of the
+    // session's three taps on a card sounded.
+    EXPECT_EQ(Count("hub: the loading page handed over"), 4u);
+    EXPECT_EQ(Count("hub: tap sound"), 3u);
     // Two seconds of the player's clock between a win and its end, as the games promise.
     EXPECT_GE(FrameOf("hub: demo1 ended") - FrameOf("demo1: won"), 115);
     EXPECT_THAT(run->log, ::testing::Not(HasSubstr("[Error]")));

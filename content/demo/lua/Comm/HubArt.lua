@@ -1,7 +1,7 @@
 -- The hub's pictures and sounds. Scripts cannot open a pack themselves, so the templates that
 -- start the scripts (the launch page's and the loading page's) hand the hub art pack over in
--- their assetsRef: the sprites, with their names in `values`. Without them the hub draws flat
--- colours.
+-- their assetsRef: the sprites, with their names in `values`, and the tap sound, the first
+-- clip. Without them the hub draws flat colours and stays silent.
 local HubArt = {}
 
 local sprites, tap = {}, nil
@@ -12,6 +12,8 @@ function HubArt.Take(assetsRef)
     for i, name in ipairs(names) do
         if Binding.IsAlive(list[i]) then sprites[name] = list[i] end
     end
+    local clips = assetsRef.audioClips or {}
+    if Binding.IsAlive(clips[1]) then tap = clips[1] end
 end
 
 -- The sprite of that name, or nil when the art did not arrive (or went with its pack).
@@ -21,25 +23,10 @@ function HubArt.Sprite(name)
     return nil
 end
 
--- The tap sound is a loose file of the hub's raw resources: an audio asset of a pack reaches
--- scripts only as its encoded bytes, which no script call decodes.
-HubArt.tapFile = "mainappraw/hubart/sfx_tap.wav"
-
-local source, asked = nil, false
-
-local function LoadTap()
-    asked = true
-    local path = Hostkit.Util.DataPath .. "/" .. HubArt.tapFile
-    local file = io.open(path, "rb")
-    if not file then return end
-    file:close()
-    local ResManager = PuloUtils.ResManager
-    local asset = ResManager.Asset.New(HubArt.tapFile, ResManager.AssetType.AudioClip, ResManager.AssetPath.PersistentData)
-    ResManager.Instance:LoadAsset(asset, function(loaded) tap = loaded.audioClip end, function() end)
-end
+-- One player for the hub's sounds, across the hub's scenes.
+local source = nil
 
 function HubArt.Tap()
-    if not asked then LoadTap() end
     if not (tap and Binding.IsAlive(tap)) then return end
     if not Binding.IsAlive(source) then
         local object = Engine.SceneObject.New("HubSounds")
