@@ -310,11 +310,11 @@ TEST_F(DemoTest, EachScreenshotShowsItsScreen) {
             << Show(probe.colour);
     }
 
-    // The download in progress: the Shapes card's bar (240 wide around (880, 212)) is drawn
+    // The download in progress: the Shapes card's bar (240 wide around (880, 222)) is drawn
     // where the menu had none, its start filled and its end not yet.
-    const engine::Color32 before = Mean(*Screen("hub"), 768, 212);
-    const engine::Color32 start = Mean(*Screen("download"), 768, 212);
-    const engine::Color32 end = Mean(*Screen("download"), 992, 212);
+    const engine::Color32 before = Mean(*Screen("hub"), 768, 222);
+    const engine::Color32 start = Mean(*Screen("download"), 768, 222);
+    const engine::Color32 end = Mean(*Screen("download"), 992, 222);
     EXPECT_FALSE(Near(start, before)) << "no bar: " << Show(start);
     EXPECT_FALSE(Near(start, end)) << "the bar is all one colour: " << Show(start) << " and " << Show(end);
 }

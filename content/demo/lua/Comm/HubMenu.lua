@@ -30,13 +30,18 @@ end
 
 local function Title(root)
     local colour = HubConfig.ribbon
+    local shade = { colour[1] * 0.8, colour[2] * 0.8, colour[3] * 0.8 }
+    -- The banner's folded ends, behind it.
+    for _, side in ipairs({ -1, 1 }) do
+        HubUi.Box("RibbonEnd", root, side * 335, 275, 90, 80, shade)
+    end
     local ribbon = HubUi.Box("Ribbon", root, 0, 290, 640, 100, colour)
     HubUi.Shadow(ribbon)
     HubUi.Label("Title", ribbon.rectTransform, HubConfig.title, 0, 0, 620, 90, 56, WHITE)
 end
 
 local function Progress(card)
-    local track = HubUi.Box("Track", card, 0, -148, 240, 28, { 0.88, 0.88, 0.92 })
+    local track = HubUi.Box("Track", card, 0, -138, 240, 28, { 0.88, 0.88, 0.92 })
     local fill = HubUi.Box("Fill", track.rectTransform, 0, 0, 240, 28, { 1.0, 0.62, 0.18 })
     fill.type = Engine.Image.Type.Filled
     fill.fillMethod = Engine.Image.FillMethod.Horizontal
@@ -120,7 +125,7 @@ local function Card(root, game)
     if not icon then
         HubUi.Label("Glyph", plate.rectTransform, game.glyph, 0, 0, 200, 200, 130, WHITE)
     end
-    HubUi.Label("Label", rect, game.label, 0, -98, 300, 56, 38, INK)
+    HubUi.Label("Label", rect, game.label, 0, -92, 300, 56, 38, INK)
     local card = { installed = Downloader():IsAppIsInstalled(game.id) }
     card.progress = Progress(rect)
     card.badge = Badge(rect)
