@@ -20,8 +20,9 @@ local busy = false   -- a download or a trip is under way: cards ignore taps
 local function Downloader() return AppUpdateAndDownloader.Instance end
 
 local function Background(root)
-    HubUi.Fill("Sky", root, { 0.62, 0.86, 1.0 }, HubArt.Sprite("hub_bg"))
-    if HubArt.Sprite("hub_bg") then return end
+    local picture = HubArt.Sprite("hub_bg")
+    HubUi.Fill("Sky", root, picture and WHITE or { 0.62, 0.86, 1.0 }, picture)
+    if picture then return end
     -- Flat hills and a sun when the background picture is not there.
     HubUi.Box("Sun", root, 500, 250, 150, 150, { 1.0, 0.87, 0.30 })
     HubUi.Box("HillBack", root, -260, -300, 900, 260, { 0.58, 0.84, 0.45 })
