@@ -102,8 +102,17 @@ local function Download(game, card)
     end)
 end
 
+-- A short squeeze of the card under the finger.
+local function Squeeze(rect)
+    Engine.Tweens.Kill(rect)
+    Engine.Tweens.ScaleLocal(rect, 0.93, 0.08):OnComplete(function()
+        if Binding.IsAlive(rect) then Engine.Tweens.ScaleLocal(rect, 1, 0.12) end
+    end)
+end
+
 local function Tapped(game, card)
     HubArt.Tap()
+    Squeeze(card.rect)
     if busy then return end
     if not card.installed then
         Download(game, card)
@@ -127,7 +136,7 @@ local function Card(root, game)
         HubUi.Label("Glyph", plate.rectTransform, game.glyph, 0, 0, 200, 200, 130, WHITE)
     end
     HubUi.Label("Label", rect, game.label, 0, -92, 300, 56, 38, INK)
-    local card = { installed = Downloader():IsAppIsInstalled(game.id) }
+    local card = { installed = Downloader():IsAppIsInstalled(game.id), rect = rect }
     card.progress = Progress(rect)
     card.badge = Badge(rect)
     card.badge:GetSceneObject():SetActive(not card.installed)
