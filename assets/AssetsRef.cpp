@@ -1,7 +1,12 @@
 #include "assets/AssetsRef.hpp"
 
+#include "engine/assets/AssetStore.hpp"
+#include "engine/audio/AudioClip.hpp"
 #include "engine/core/SceneObject.hpp"
+#include "engine/packs/AudioAsset.hpp"
 #include "engine/packs/SceneTemplate.hpp"
+
+#include <map>
 
 namespace hub {
 
@@ -43,6 +48,34 @@ bool SceneObjectOrTemplate(engine::Object& object) {
     return dynamic_cast<engine::SceneObject*>(&object) || dynamic_cast<engine::SceneTemplate*>(&object);
 }
 
+// A pack's sound is its encoded bytes, and scripts play clips: each sound entry becomes its
+// decoded clip, made once per sound while the sound lives.
+bool DecodeSounds(std::vector<engine::Handle<engine::Object>>& entries, std::string& error) {
+    struct Decoded {
+        engine::Handle<engine::AudioAsset> sound;
+        engine::Handle<engine::AudioClip> clip;
+    };
+    static std::map<engine::InstanceId, Decoded> decoded;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        auto* sound = dynamic_cast<engine::AudioAsset*>(entries[i].Get());
+        if (!sound) continue;
+        Decoded& known = decoded[sound->GetInstanceId()];
+        if (known.sound.Get() != sound || !known.clip) {
+            std::string problem;
+            auto clip = engine::AudioClip::FromAsset(*sound, problem);
+            if (!clip) {
+                error = "\"audioClips[" + std::to_string(i) + "]\" does not decode: " + problem;
+                return false;
+            }
+            clip->SetName(sound->Name());
+            known.sound = engine::Handle<engine::AudioAsset>(sound);
+            known.clip = engine::Handle<engine::AudioClip>(&static_cast<engine::AudioClip&>(engine::AssetStore::Add(std::move(clip))));
+        }
+        entries[i] = engine::Handle<engine::Object>(known.clip.Get());
+    }
+    return true;
+}
+
 }  // namespace
 
 bool AssetsRef::FromTemplate(const engine::TemplateValue& value, AssetsRef& into, std::string& error) {
@@ -66,7 +99,7 @@ bool AssetsRef::FromTemplate(const engine::TemplateValue& value, AssetsRef& into
         } else if (member == "sprites") {
             ok = ReadList(list, member, read.sprites, error);
         } else if (member == "audioClips") {
-            ok = ReadList(list, member, read.audioClips, error);
+            ok = ReadList(list, member, read.audioClips, error) && DecodeSounds(read.audioClips, error);
         } else if (member == "textAssets") {
             ok = ReadList(list, member, read.textAssets, error);
         } else if (member == "uobjects") {

@@ -24,7 +24,7 @@ struct AssetsRef {
     std::vector<engine::Handle<engine::Texture>> textures;
     std::vector<engine::Handle<engine::Material>> materials;
     std::vector<engine::Handle<engine::Sprite>> sprites;
-    std::vector<engine::Handle<engine::Object>> audioClips;  // sounds, as the audio module holds them
+    std::vector<engine::Handle<engine::Object>> audioClips;  // sounds; a pack's sound arrives decoded, as a clip
     std::vector<engine::Handle<engine::TextAsset>> textAssets;
     std::vector<std::string> values;
     std::vector<engine::Handle<engine::Object>> uobjects;  // any engine objects

@@ -1,19 +1,36 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and runs the player headless against the demo release: a content
-# server on loopback serves the demo's server tree, and the player installs the shipped packs,
-# asks that server for updates and starts the demo hub's scripts, all through the launch page
-# (its bar fills while the hub comes up). The run lasts 12 seconds of
-# the player's clock: long enough for the default device profile to send the app to the
-# background and back, which shows an interstitial. The end is a summary of the journal.
+# Sets everything up, builds, and plays the demo headless: a content server on loopback serves
+# the demo's update (content/demo-update laid over content/demo), and the player starts from the
+# shipped release through the launch page, updates the hub, shows the menu, and replays the
+# session content/replay/demo-session.jsonl: the Shapes game is downloaded and played to the
+# win, then Bubbles, each time back to the menu. The screenshots of content/replay/
+# demo-screens.tsv go into one folder (build/demo-screenshots, or $HUB_DEMO_SHOTS) and their
+# paths are printed; on a terminal one line follows the progress. The end is a summary of the
+# journal and of the hub's steps in the log; a missing step fails the demo.
+#
+#   scripts/demo.sh            headless, about 30 seconds of the player's clock
+#   scripts/demo.sh --window   the same start in a window in real time, the mouse as the finger
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+window=0
+case "${1:-}" in
+  "") ;;
+  --window) window=1 ;;
+  *) echo "usage: scripts/demo.sh [--window]" >&2; exit 64 ;;
+esac
 "$root/scripts/setup.sh"
 build="$root/build"
 player="$build/apps/hubshell/hubshell"
+session="$root/content/replay/demo-session.jsonl"
+screens="$root/content/replay/demo-screens.tsv"
+shots=${HUB_DEMO_SHOTS:-$build/demo-screenshots}
+frames=1800
 work=$(mktemp -d)
 server_pid=""
+player_pid=""
 cleanup() {
+  [[ -n "$player_pid" ]] && kill "$player_pid" 2>/dev/null && wait "$player_pid" 2>/dev/null
   [[ -n "$server_pid" ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
   rm -rf "$work"
 }
@@ -22,19 +39,58 @@ trap cleanup EXIT
 "$player" --version
 
 mkfifo "$work/serve.out"
-"$build/tools/hubpack/hubpack" serve "$build/content/demo/server" > "$work/serve.out" &
+"$build/tools/hubpack/hubpack" serve "$build/content/demo-update/server" > "$work/serve.out" &
 server_pid=$!
 read -r announce < "$work/serve.out"
 echo "$announce"
 url="http${announce##*http}"
+folders=(--data "$work/data" --cache "$work/cache" --app-data "$work/app")
 
-"$player" run --frames 720 --server "$url" \
-  --data "$work/data" --cache "$work/cache" --app-data "$work/app" \
-  --journal "$work/native-journal.jsonl"
+if [ "$window" = 1 ]; then
+  # No replay and no frame limit: the run ends when the window is closed.
+  "$player" run --window --server "$url" "${folders[@]}"
+  exit 0
+fi
+
+"$player" run --frames "$frames" --server "$url" "${folders[@]}" --input "$session" \
+  --screenshot-at "$(cut -f1 "$screens" | paste -sd, -)" "$work/frames" \
+  --journal "$work/native-journal.jsonl" --log "$work/player.log" > "$work/player.out" 2>&1 &
+player_pid=$!
+if [ -t 1 ]; then
+  # One line that follows the log: the launch's update (its bar), then the hub's steps. The
+  # follower ends with the player; how it ends does not matter.
+  tail -n +1 -F --pid="$player_pid" "$work/player.log" 2>/dev/null | awk '
+    function show(text) { printf "\r  %-56s", text; fflush() }
+    { frame = $2 }
+    /\] Crystal:/ { split($0, p, "Crystal:"); if (p[2] > bar) bar = p[2]; show(sprintf("frame %5d  update %3d%%", frame, bar * 100)) }
+    /hub: menu ready/ { show(sprintf("frame %5d  the hub menu", frame)) }
+    /hub: download / { show(sprintf("frame %5d  download %s %s", frame, $(NF - 1), $NF)) }
+    /hub: installed / { show(sprintf("frame %5d  installed %s", frame, $NF)) }
+    /hub: playing / { show(sprintf("frame %5d  playing %s", frame, $NF)) }
+    /demo[0-9]: won/ { show(sprintf("frame %5d  %s won", frame, substr($5, 1, 5))) }
+    END { printf "\n" }' || true
+fi
+status=0
+wait "$player_pid" || status=$?
+player_pid=""
+if [ "$status" != 0 ]; then
+  echo "the player ended with status $status:" >&2
+  tail -n 40 "$work/player.out" >&2
+  exit "$status"
+fi
+
+rm -rf "$shots"
+mkdir -p "$shots"
+echo "screenshots:"
+while IFS=$'\t' read -r frame name; do
+  printf -v file "frame_%06d.png" "$frame"
+  mv "$work/frames/$file" "$shots/$name.png"
+  echo "  $shots/$name.png  (frame $frame)"
+done < "$screens"
 echo "native calls and callbacks: $(wc -l < "$work/native-journal.jsonl") journal lines"
-# The hub's readiness and the first interstitial's life, each step after the one before; a
-# missing step fails the demo.
-python3 - "$work/native-journal.jsonl" <<'PY'
+# The hub's readiness and the first interstitial's life, then the hub's own steps in the log,
+# each step after the one before; a missing step fails the demo.
+python3 - "$work/native-journal.jsonl" "$work/player.log" <<'PY'
 import json
 import sys
 INTERSTITIAL = 2722
@@ -83,20 +139,48 @@ STEPS = [
 ]
 
 
-def main(path):
-    with open(path, encoding="utf-8") as f:
-        entries = [json.loads(line) for line in f if line.strip()]
-    print(f"journal summary ({len(entries)} entries):")
+# The hub's steps in the log ("frame N t=S [Info] text"), in order.
+LOG_STEPS = [
+    ("the launch updated the hub (a changed file arrived)", "DownloadSingleFiles>> success:"),
+    ("the launch finished", "hubshell: the launch finished (normal)"),
+    ("the menu shows the updated title", "hub: title 新游戏! New games!"),
+    ("the menu is ready", "hub: menu ready"),
+    ("demo2 is downloading", "hub: download demo2 "),
+    ("demo2 is installed", "hub: installed demo2"),
+    ("demo2 starts through the loading page", "hub: playing demo2"),
+    ("demo2 is won", "demo2: won"),
+    ("back at the menu from demo2", "hub: back from demo2"),
+    ("demo1 starts through the loading page", "hub: playing demo1"),
+    ("demo1 is won", "demo1: won"),
+    ("back at the menu from demo1", "hub: back from demo1"),
+]
+
+
+def in_order(title, items, steps, found_at, frame_of):
+    print(title)
     position = 0
-    for text, match in STEPS:
-        found = next((i for i in range(position, len(entries)) if match(entries[i])), None)
+    for text, match in steps:
+        found = found_at(items, position, match)
         if found is None:
             print(f"  not seen: {text}")
-            return 1
-        print(f"  frame {entries[found].get('frame', 0):>5}  {text}")
+            return False
+        print(f"  frame {frame_of(items[found]):>5}  {text}")
         position = found + 1
-    return 0
+    return True
 
 
-sys.exit(main(sys.argv[1]))
+def main(journal_path, log_path):
+    with open(journal_path, encoding="utf-8") as f:
+        entries = [json.loads(line) for line in f if line.strip()]
+    with open(log_path, encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    first = lambda items, at, match: next((i for i in range(at, len(items)) if match(items[i])), None)
+    journal_ok = in_order(f"journal summary ({len(entries)} entries):", entries, STEPS, first,
+                          lambda e: e.get("frame", 0))
+    log_ok = in_order("the hub's steps:", lines, [(t, lambda l, m=m: m in l) for t, m in LOG_STEPS], first,
+                      lambda l: int(l.split()[1]) if l.startswith("frame ") else 0)
+    return 0 if journal_ok and log_ok else 1
+
+
+sys.exit(main(sys.argv[1], sys.argv[2]))
 PY

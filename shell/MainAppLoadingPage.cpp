@@ -22,6 +22,8 @@
 #include "shell/MainAppLaunchPageManager.hpp"
 #include "shell/Util.hpp"
 
+#include <algorithm>
+
 namespace hub {
 
 void MainAppLoadingPage::RegisterType() {
@@ -37,7 +39,16 @@ namespace {
 std::vector<std::string> MainAppLoadingPage::KeepList() {
     std::vector<std::string> keep{"mainapp/comm.kbnd", "mainapp/mainapp_comm.kbnd", "mainapp/mainapp_chinesefont.kbnd"};
     const auto next = SQLiteExtension::SQLite::Instance().GetValue("mainapp", "NextSceneName", std::string());
-    if (next && *next == "PlayScene") keep.emplace_back(MainAppLaunchPageManager::kLoadingPagePack);
+    if (next && *next == "PlayScene") {
+        const std::string pagePack(MainAppLaunchPageManager::kLoadingPagePack);
+        keep.push_back(pagePack);
+        // A kept pack's templates refer to its dependencies' assets, so those stay too.
+        if (AssetBundleManager::IsInited()) {
+            for (const std::string& dependency : AssetBundleManager::Instance()->GetDependBundles(pagePack)) {
+                if (std::find(keep.begin(), keep.end(), dependency) == keep.end()) keep.push_back(dependency);
+            }
+        }
+    }
     return keep;
 }
 

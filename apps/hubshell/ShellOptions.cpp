@@ -1,5 +1,6 @@
 #include "apps/hubshell/ShellOptions.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -16,6 +17,22 @@ int ParseInt(std::string_view option, std::string_view text) {
         throw UsageError(std::string(option) + ": not a whole number: " + std::string(text));
     }
     return value;
+}
+
+// "F1,F2,...": frame numbers of 1 or more, sorted, each once.
+std::vector<int> ParseFrameList(std::string_view option, std::string_view text) {
+    std::vector<int> frames;
+    while (true) {
+        const std::size_t comma = text.find(',');
+        const int frame = ParseInt(option, text.substr(0, comma));
+        if (frame == 0) throw UsageError(std::string(option) + ": frames count from 1");
+        frames.push_back(frame);
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    std::sort(frames.begin(), frames.end());
+    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+    return frames;
 }
 
 double ParseSeconds(std::string_view option, std::string_view text) {
@@ -118,6 +135,13 @@ ShellOptions ShellOptions::Parse(std::span<char* const> args) {
             i += 2;
             continue;
         }
+        if (word == "--screenshot-at") {
+            if (i + 2 >= args.size()) throw UsageError("--screenshot-at needs a list of frames and a folder");
+            options.screenshotAt = ParseFrameList(word, args[i + 1]);
+            options.screenshotFolder = args[i + 2];
+            i += 2;
+            continue;
+        }
         if (!word.starts_with("--")) {
             options.positional.emplace_back(word);
             continue;
@@ -137,6 +161,9 @@ ShellOptions ShellOptions::Parse(std::span<char* const> args) {
         setter->second(options, name, *value);
     }
     if (options.audio && !options.audioOut.empty()) throw UsageError("--audio and --audio-out: choose one output");
+    if (options.screenshotEvery > 0 && !options.screenshotAt.empty()) {
+        throw UsageError("--screenshot-every and --screenshot-at: choose one");
+    }
     if (options.window) options.realTime = true;
     return options;
 }
@@ -165,7 +192,8 @@ std::string_view ShellOptions::Help() {
            "  --unsafe-scripts    development only: scripts get the full io, os, ffi and native modules\n"
            "  --window            draw in a resizable window (real time); closing it ends the run\n"
            "  --screenshot FILE   draw headless and write the last frame to FILE (.png)\n"
-           "  --screenshot-every N DIR  draw headless and write every N-th frame into DIR\n";
+           "  --screenshot-every N DIR  draw headless and write every N-th frame into DIR\n"
+           "  --screenshot-at F1,F2,... DIR  draw headless and write those frames into DIR\n";
 }
 
 }  // namespace hub

@@ -44,12 +44,13 @@ struct ShellOptions {
     std::filesystem::path screenshot;   // the last frame as PNG (headless unless --window)
     int screenshotEvery = 0;            // every N-th frame into screenshotFolder (headless unless --window)
     std::filesystem::path screenshotFolder;
+    std::vector<int> screenshotAt;      // these frames into screenshotFolder, in rising order
     std::vector<std::string> positional;
 
     // Reads the options of args (the words after the command); unknown options and bad
     // values are a UsageError. "--frames" is another spelling of "--max-frames". A server
     // address gets its final "/" when it lacks one, since paths are appended to it.
-    // "--screenshot-every N DIR" takes two values; "--window" also paces frames by the clock.
+    // "--screenshot-every N DIR" and "--screenshot-at F1,F2,... DIR" take two values; "--window" also paces frames by the clock.
     static ShellOptions Parse(std::span<char* const> args);
     // The option lines of the usage text.
     static std::string_view Help();

@@ -25,6 +25,7 @@
 
 #include <array>
 #include <csignal>
+#include <cstdio>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -129,14 +130,14 @@ void ShellRuntime::StartRender() {
     try {
         if (options_.window) {
             backend = engine::gl::GlRenderBackend::CreateWindow(engine::Screen::Width(), engine::Screen::Height(), "hubshell");
-        } else if (!options_.screenshot.empty() || options_.screenshotEvery > 0) {
+        } else if (!options_.screenshot.empty() || options_.screenshotEvery > 0 || !options_.screenshotAt.empty()) {
             backend = engine::gl::GlRenderBackend::CreateHeadless(engine::Screen::Width(), engine::Screen::Height());
         }
     } catch (const std::exception& error) {
         throw UsageError(std::string(options_.window ? "--window" : "--screenshot") + ": " + error.what());
     }
     gl_ = backend.get();
-    if (gl_ && options_.window && !options_.screenshot.empty()) gl_->KeepLastFrame(true);
+    if (gl_ && options_.window && (!options_.screenshot.empty() || !options_.screenshotAt.empty())) gl_->KeepLastFrame(true);
     if (gl_ && options_.screenshotEvery > 0) gl_->SetScreenshotEvery(options_.screenshotEvery, options_.screenshotFolder.string());
     // Without a drawing option the null back-end still culls and raises the render callbacks.
     render_ = std::make_unique<engine::RenderSystem>(*player_, std::move(backend));
@@ -232,7 +233,18 @@ void ShellRuntime::Step() {
     }
     player_->Step(dt);
     ++frames_;
+    SaveListedFrame();
     if (options_.realTime) std::this_thread::sleep_until(started + std::chrono::duration<double>(FrameInterval()));
+}
+
+void ShellRuntime::SaveListedFrame() {
+    const std::vector<int>& listed = options_.screenshotAt;
+    if (!gl_ || nextShot_ >= listed.size() || listed[nextShot_] != frames_) return;
+    ++nextShot_;
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06d.png", frames_);
+    const std::string path = (options_.screenshotFolder / name).string();
+    if (gl_->SaveScreenshot(path)) engine::Log::Info("hubshell: screenshot " + path);
 }
 
 double ShellRuntime::FrameInterval() const {

@@ -68,6 +68,8 @@ private:
     // Writes the --screenshot file from the last frame; then the render path goes, before the
     // player, so every GL object is released while its context stands.
     void StopRender();
+    // Writes this frame when --screenshot-at lists it.
+    void SaveListedFrame();
 
     std::optional<int> StrictEnd() const;
 
@@ -84,6 +86,7 @@ private:
     std::unique_ptr<engine::RenderSystem> render_;
     engine::gl::GlRenderBackend* gl_ = nullptr;  // owned by render_ when drawing for real
     int frames_ = 0;
+    std::size_t nextShot_ = 0;   // the next of --screenshot-at's frames
     std::optional<std::chrono::steady_clock::time_point> lastFrame_;
 };
 

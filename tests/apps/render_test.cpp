@@ -130,6 +130,31 @@ TEST_F(RenderTest, ScreenshotsEveryFramesGoIntoTheFolder) {
     ExpectScene(folder / names.back());
 }
 
+TEST_F(RenderTest, ScreenshotsAtListedFramesAreExactlyThoseFrames) {
+    const auto folder = temp / "frames";
+    const auto last = temp / "last.png";
+    // Out of order, with a repeat and a frame the run never reaches: each frame reached, once.
+    const ChildResult result =
+        Exec(kHeadless, {"--screenshot-at", "9,3,3,1,100000", folder.string(), "--screenshot", last.string()});
+    ASSERT_EQ(result.status, 0) << result.output;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"frame_000001.png", "frame_000003.png", "frame_000009.png"}));
+    EXPECT_THAT(result.output, HasSubstr("hubshell: screenshot " + (folder / "frame_000009.png").string()));
+    // Frame 9 is its own picture: the scene's red quad comes later, by the last frame.
+    ExpectScene(last);
+    const auto middle = [](const std::filesystem::path& png) {
+        std::ifstream in(png, std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        engine::Texture image("shot", 1, 1);
+        EXPECT_TRUE(image.LoadImage(std::as_bytes(std::span(bytes))));
+        return image.GetPixel(600, 360);
+    };
+    const engine::Color32 early = middle(folder / "frame_000009.png");
+    EXPECT_FALSE(early.r == 255 && early.g == 0 && early.b == 0) << "frame 9 already shows the last frame";
+}
+
 TEST_F(RenderTest, AScreenshotThatIsNoPngIsABadCommandLine) {
     const ChildResult result = Exec({}, {"--screenshot", (temp / "shot.jpg").string()});
     EXPECT_EQ(result.status, 64);

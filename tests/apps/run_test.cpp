@@ -356,6 +356,12 @@ TEST(PlayerCommandLine, VersionAndBadCommandLines) {
         {{"run", "--frames", "1", "--log", "/no/such/folder/run.log"}, "--log /no/such/folder/run.log: cannot be written"},
         {{"run", "--frames", "1", "--audio-out", "/no/such/folder/run.wav"}, "--audio-out /no/such/folder/run.wav: cannot be written"},
         {{"run", "--frames", "1", "--audio", "--audio-out", "run.wav"}, "--audio and --audio-out: choose one output"},
+        {{"run", "--frames", "1", "--screenshot-at", "0", "shots"}, "--screenshot-at: frames count from 1"},
+        {{"run", "--frames", "1", "--screenshot-at", "5,x", "shots"}, "--screenshot-at: not a whole number: x"},
+        {{"run", "--frames", "1", "--screenshot-at", "5,", "shots"}, "--screenshot-at: not a whole number: "},
+        {{"run", "--frames", "1", "--screenshot-at", "5"}, "--screenshot-at needs a list of frames and a folder"},
+        {{"run", "--frames", "1", "--screenshot-at", "5", "a", "--screenshot-every", "2", "b"},
+         "--screenshot-every and --screenshot-at: choose one"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> argv = {HUBSHELL_EXE};

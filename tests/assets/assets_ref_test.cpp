@@ -1,6 +1,7 @@
 #include "assets/AssetsRef.hpp"
 #include "assets/PathUtil.hpp"
 #include "engine/assets/AssetStore.hpp"
+#include "engine/audio/AudioClip.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/core/TypeRegistry.hpp"
 #include "engine/packs/AssetPack.hpp"
@@ -32,7 +33,8 @@ protected:
     engine::SceneObject* Instantiate(const std::string& refs) {
         const std::string json = R"({"format":"kbnd-template","version":1,"root":{"name":"Holder","children":[{"name":"Child"}],)"
                                  R"("components":[{"type":"RefHolder","fields":{"refs":)" + refs + "}}]}}";
-        WriteTree(temp / "src", {{"bg.png", GradientPng(2, 2)}, {"notes.txt", "n"}, {"Holder.template.json", json},
+        WriteTree(temp / "src", {{"bg.png", GradientPng(2, 2)}, {"notes.txt", "n"}, {"tap.wav", TinyWav()},
+                                 {"Holder.template.json", json},
                                  {"Other.template.json", R"({"format":"kbnd-template","version":1,"root":{"name":"Other"}})"}});
         PackCatalog catalog;
         auto* pack = engine::AssetPack::LoadFromMemory(BuildPack(temp / "src", "holder.kbnd", "mainapp", catalog), "holder");
@@ -60,6 +62,20 @@ TEST_F(AssetsRefTest, TemplateFillsTheListsKeepingTheirSlots) {
     EXPECT_EQ(refs.values, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(refs.uobjects[0].Get(), refs.textures[0].Get());
     EXPECT_TRUE(refs.luaComps.empty());
+}
+
+// Scripts play clips, so a pack's sound (its encoded bytes) arrives as its decoded clip, once.
+TEST_F(AssetsRefTest, APacksSoundArrivesAsItsClipDecodedOnce) {
+    auto* holder = Instantiate(R"({"audioClips":[{"asset":"tap"},null,{"asset":"tap"}]})");
+    ASSERT_NE(holder, nullptr) << (log.Texts().empty() ? "" : log.Texts().back());
+    const AssetsRef& refs = holder->GetComponent<RefHolder>()->refs;
+    ASSERT_EQ(refs.audioClips.size(), 3u);
+    auto* clip = dynamic_cast<engine::AudioClip*>(refs.audioClips[0].Get());
+    ASSERT_NE(clip, nullptr) << "not a clip";
+    EXPECT_FALSE(clip->Samples().empty());
+    EXPECT_EQ(clip->Name(), "tap");
+    EXPECT_FALSE(refs.audioClips[1].IsAlive()) << "an empty slot stays a slot";
+    EXPECT_EQ(refs.audioClips[2].Get(), clip) << "one clip for one sound";
 }
 
 TEST_F(AssetsRefTest, EntriesOfTheWrongKindAreRefused) {

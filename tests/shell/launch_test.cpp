@@ -370,7 +370,7 @@ protected:
     engine::native::sim::SimulatedDevice device;
 };
 
-TEST_F(LoadingPageTest, ThePagesOwnPackStaysLoadedOnlyWhenTheNextSceneIsPlayScene) {
+TEST_F(LoadingPageTest, ThePagesPackAndItsDependenciesStayLoadedOnlyWhenTheNextSceneIsPlayScene) {
     const std::string pagePack = "mainapp/mainapp_loadingpage_assets.kbnd";
     const struct {
         const char* next;
@@ -382,7 +382,9 @@ TEST_F(LoadingPageTest, ThePagesOwnPackStaysLoadedOnlyWhenTheNextSceneIsPlayScen
         engine::Handle<engine::AssetPack> page = Load(pagePack);
         engine::Handle<engine::AssetPack> bgm = Load("mainapp/commonbgm.kbnd");
         engine::Handle<engine::AssetPack> shared = Load("mainapp/comm.kbnd");
-        ASSERT_TRUE(page && bgm && shared);
+        // A dependency of the page's pack outside the fixed keep-list: the page's templates need it.
+        engine::Handle<engine::AssetPack> art = Load("mainapp/mainapp_hubart.kbnd");
+        ASSERT_TRUE(page && bgm && shared && art);
         log.Clear();
 
         auto& placed = engine::SceneObject::Create("Page");
@@ -395,6 +397,7 @@ TEST_F(LoadingPageTest, ThePagesOwnPackStaysLoadedOnlyWhenTheNextSceneIsPlayScen
         };
         ASSERT_TRUE(PumpUntil(started, 600));
         EXPECT_EQ(page.IsAlive(), c.kept);
+        EXPECT_EQ(art.IsAlive(), c.kept);
         EXPECT_FALSE(bgm.IsAlive()) << "not on the keep-list";
         EXPECT_TRUE(shared.IsAlive());
         EXPECT_TRUE(log.Contains("LoadingAssets Depend Assets :mainapp/comm.kbnd"));

@@ -3,7 +3,10 @@
 -- A global table: the behaviour calls LaunchPage.Awake by name.
 LaunchPage = {}
 
-function LaunchPage.Awake(go)
+function LaunchPage.Awake(go, assetsRef)
+    local HubFlow = require 'Comm/HubFlow'
+    require('Comm/HubArt').Take(assetsRef)
+    HubFlow.starter = "launch"
     local page = go:GetTransform():Parent()
     local bar = page:Find("LoadingBar"):GetSceneObject():GetComponent("Slider")
     print("demo hub: the launch page handed over")
@@ -13,6 +16,7 @@ function LaunchPage.Awake(go)
             Routine.WaitFrames(1)
         end
         print("demo hub: the loading bar is full")
+        HubFlow.launchBarFull = true
     end)
 end
 
