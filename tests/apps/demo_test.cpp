@@ -282,8 +282,10 @@ TEST_F(DemoTest, EachScreenshotShowsItsScreen) {
         return Mean(*image, image->Width() / 2, image->Height() / 2, 2);
     };
     const engine::Color32 ribbon = ReadHubText(Source() / "content" / "demo-update" / "lua" / "Comm" / "HubText.lua").ribbon;
-    const engine::Color32 sky = TemplateImageColour(
-        Source() / "content" / "demo" / "mainapp" / "mainapp_launchpage_assets" / "Launch.template.json", "Background");
+    // The launch page draws the hub's background 1:1 and its bar's fill in the template's colour.
+    const engine::Color32 sky = Mean(*LoadPng(art / "hub_bg.png"), 1220, 300);
+    const engine::Color32 fill = TemplateImageColour(
+        Source() / "content" / "demo" / "mainapp" / "mainapp_launchpage_assets" / "Launch.template.json", "Fill");
     // The badge's ring left of its arrow: (20, 48) of the 96x96 picture, drawn 1:1 around (1010, 510).
     const engine::Color32 badge = Mean(*LoadPng(art / "download_badge.png"), 20, 48, 2);
 
@@ -294,7 +296,8 @@ TEST_F(DemoTest, EachScreenshotShowsItsScreen) {
         engine::Color32 colour;
         bool shown;  // false: the colour must not be there
     } probes[] = {
-        {"launch-page", "the launch page's sky", 640, 600, sky, true},
+        {"launch-page", "the hub's sky behind the launch page", 1220, 300, sky, true},
+        {"launch-page", "the loading bar filling from its left end", 260, 130, fill, true},
         {"hub", "the title ribbon in the update's colour", 328, 650, ribbon, true},
         {"hub", "the download badge on the Shapes card", 982, 510, badge, true},
         {"demo2", "the circle on its target", 1000, 180, centre(shapes / "circle.png"), true},

@@ -161,19 +161,25 @@ TEST_F(PlayerRunTest, TheDemoReachesTheHubsMainThroughTheLaunchPage) {
     ASSERT_THAT(spent, ::testing::MatchesRegex("[0-9]+"));
     EXPECT_LT(std::stoi(spent), 25);
 
-    std::ifstream in(shot, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto load = [](const fs::path& file, engine::Texture& image) {
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string error;
+        EXPECT_TRUE(image.LoadImage(std::as_bytes(std::span(bytes)), &error)) << file << ": " << error;
+    };
     engine::Texture image("shot", 1, 1);
-    std::string error;
-    ASSERT_TRUE(image.LoadImage(std::as_bytes(std::span(bytes)), &error)) << error;
-    // The bar's fill from end to end (rows from the bottom), the sky above it.
+    engine::Texture background("hub_bg", 1, 1);
+    load(shot, image);
+    load(fs::path(HUB_SOURCE_DIR) / "content/demo/mainapp/mainapp_hubart/hub_bg.png", background);
+    ASSERT_EQ(image.Width(), 1280);
+    // The bar's fill from end to end (rows from the bottom), the hub's sky drawn 1:1 behind it.
     const struct {
         const char* what;
         int x, y;
         engine::Color32 colour;
     } probes[] = {{"fill near the start", 260, 130, {255, 158, 26, 255}},
                   {"fill near the end", 1020, 130, {255, 158, 26, 255}},
-                  {"sky", 640, 600, {92, 171, 237, 255}}};
+                  {"sky", 1220, 300, background.GetPixel(1220, 300)}};
     for (const auto& probe : probes) {
         const engine::Color32 p = image.GetPixel(probe.x, probe.y);
         const auto near = [](int a, int b) { return std::abs(a - b) <= 6; };

@@ -112,6 +112,19 @@ def download_badge():
     return c
 
 
+def star_marker():
+    # The marker that rides on the launch page's loading bar.
+    c = Canvas(64, 64)
+    points = []
+    for k in range(10):
+        a = math.pi / 2 + math.pi * k / 5
+        r = 29 if k % 2 == 0 else 13
+        points.append((32 + math.cos(a) * r, 31 + math.sin(a) * r))
+    c.outlined(polygon(points, radius=2.5), YELLOW, outline=(226, 150, 30, 255), width=4)
+    c.fill(ellipse(25, 38, 5, 3.5), (255, 255, 255, 200))
+    return c
+
+
 def tap_sound():
     return synth.mixdown(0.09, (0.0, synth.sweep(1200, 700, 0.09, 0.55, 45.0)),
                          (0.0, synth.noise_burst(0.02, 0.12, 200.0, seed=3)))
@@ -220,6 +233,7 @@ def catalog():
         hub + 'card.png': card,
         hub + 'download_badge.png': download_badge,
         hub + 'sfx_tap.wav': tap_sound,
+        'mainapp/mainapp_launchpage_assets/star.png': star_marker,
     }
     d1 = 'subapps/demo1/raw/'
     items[d1 + 'bg.png'] = bubbles_background
