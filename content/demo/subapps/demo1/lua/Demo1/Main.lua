@@ -1,5 +1,5 @@
 -- demo1 "泡泡 Bubbles": tap the six bubbles to pop them.
-local Stage = require 'Demo1/Stage'
+local Stage = require 'Comm/GameStage'
 
 local Demo1 = {}
 
@@ -48,9 +48,7 @@ end
 function Game:Win()
     self.won = true
     Log('won')
-    self.stage:Label('WellDone', '你真棒！ Well done!', 640, 380, 84, Engine.Color.New(1, 0.93, 0.35, 1))
-    self.stage:PlaySound('win.wav')
-    self.stage:After(Demo1.endDelay, function() self:End() end)
+    self.stage:Celebrate(640, 380, 84, Demo1.endDelay, function() self:End() end)
 end
 
 function Game:Back()

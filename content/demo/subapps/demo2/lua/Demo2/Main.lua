@@ -1,5 +1,5 @@
 -- demo2 "形状 Shapes": drag each shape onto its outline. Not shipped: downloaded on demand.
-local Stage = require 'Demo2/Stage'
+local Stage = require 'Comm/GameStage'
 
 local Demo2 = {}
 
@@ -103,9 +103,7 @@ end
 function Game:Win()
     self.won = true
     Log('won')
-    self.stage:Label('WellDone', '你真棒！ Well done!', 500, 450, 72, Engine.Color.New(1, 0.93, 0.35, 1))
-    self.stage:PlaySound('win.wav')
-    self.stage:After(Demo2.endDelay, function() self:End() end)
+    self.stage:Celebrate(500, 450, 72, Demo2.endDelay, function() self:End() end)
 end
 
 function Game:Back()

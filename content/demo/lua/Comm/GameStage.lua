@@ -1,6 +1,6 @@
--- The parts a demo game needs: its own canvas root, art and sounds from its raw folder, and one
--- list of everything it made, so that the end takes all of it down. Each game has its own
--- copy of this file: a downloaded game cannot rely on another game's scripts being installed.
+-- The parts a demo game needs: its own canvas root, art and sounds from its raw folder, one
+-- list of everything it made, so that the end takes all of it down, and the win's celebration.
+-- It lives with the hub's scripts, which are installed before any game is.
 local Stage = {}
 Stage.__index = Stage
 
@@ -162,6 +162,14 @@ function Stage:Finish(onExit, result)
     for _, asset in pairs(self.assets) do ResManager.Instance:DisposeAsset(asset) end
     self.assets, self.pending, self.tweens, self.routines = {}, {}, {}, {}
     onExit(result)
+end
+
+-- The win: the label (centred at x, y) and the jingle, then `finish` after `delay` seconds of
+-- the player's clock.
+function Stage:Celebrate(x, y, size, delay, finish)
+    self:Label('WellDone', '你真棒！ Well done!', x, y, size, Engine.Color.New(1, 0.93, 0.35, 1))
+    self:PlaySound('win.wav')
+    self:After(delay, finish)
 end
 
 return Stage
