@@ -3,6 +3,8 @@
 #include "engine/render/Camera.hpp"
 #include "engine/render/lua/RenderBindings.hpp"
 
+#include <functional>
+
 namespace engine::lua {
 
 namespace {
@@ -29,6 +31,10 @@ constexpr Member kMembers[] = {
 
 }  // namespace
 
-void OpenCamera(LuaState& lua) { RegisterClass<engine::Camera, engine::Behaviour>(lua, "Engine", "Camera", kMembers); }
+void OpenCamera(LuaState& lua) {
+    RegisterClass<engine::Camera, engine::Behaviour>(lua, "Engine", "Camera", kMembers);
+    // The callback type of a camera's render notices, by name; no engine event takes one yet.
+    RegisterDelegate<std::function<void(engine::Camera*)>>(lua, "Engine", "CameraCallback");
+}
 
 }  // namespace engine::lua
