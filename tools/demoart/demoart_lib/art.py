@@ -125,6 +125,15 @@ def star_marker():
     return c
 
 
+def hub_music():
+    # The hub's background loop: a light swing in F, a walking bass under it.
+    lead = [('A4', 1), ('C5', 1), ('F5', 1), ('E5', 1), ('D5', 1), ('C5', 1), ('A4', 2),
+            ('A#4', 1), ('D5', 1), ('G5', 1), ('F5', 1), ('E5', 1), ('C5', 1), ('F5', 2)]
+    bass = [('F2', 1), ('A2', 1), ('C3', 1), ('A2', 1), ('A#2', 1), ('D3', 1), ('C3', 1), ('A2', 1),
+            ('G2', 1), ('A#2', 1), ('C3', 1), ('E3', 1), ('F2', 2), ('C3', 2)]
+    return synth.loop(lead, bass, 0.28)
+
+
 def tap_sound():
     return synth.mixdown(0.09, (0.0, synth.sweep(1200, 700, 0.09, 0.55, 45.0)),
                          (0.0, synth.noise_burst(0.02, 0.12, 200.0, seed=3)))
@@ -234,6 +243,7 @@ def catalog():
         hub + 'download_badge.png': download_badge,
         hub + 'sfx_tap.wav': tap_sound,
         'mainapp/mainapp_launchpage_assets/star.png': star_marker,
+        'mainapp/commonbgm/French Guitar Jazz V2 Verse Loop.wav': hub_music,
     }
     d1 = 'subapps/demo1/raw/'
     items[d1 + 'bg.png'] = bubbles_background
