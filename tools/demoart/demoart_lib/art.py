@@ -232,6 +232,47 @@ def shapes_music():
     return synth.loop(lead, bass, 0.32)
 
 
+# --- Small pictures the hub's packs and tests read by their exact pixels ------------------------
+
+def from_rows(width, height, pixel):
+    """A canvas whose pixel(x, row) gives each colour, row 0 at the top as a PNG stores it."""
+    c = Canvas(width, height)
+    for row in range(height):
+        y = height - 1 - row
+        for x in range(width):
+            i = (y * width + x) * 4
+            c.pixels[i:i + 4] = bytes(pixel(x, row))
+    return c
+
+
+def white_square():
+    # The flat sprite that UI templates tint.
+    return from_rows(4, 4, lambda x, row: WHITE)
+
+
+def button_strip():
+    # Two 32x32 buttons side by side, each a gradient, cut apart by the atlas beside it.
+    def pixel(x, row):
+        if x < 32:
+            return (40 + 3 * x, 120, 200 - 4 * row, 255)
+        return (230, 90 + 4 * row, 60, 255)
+    return from_rows(64, 32, pixel)
+
+
+def two_tone_icons():
+    return from_rows(32, 16, lambda x, row: (255, 0, 0, 255) if x < 16 else (0, 0, 255, 255))
+
+
+def cream_disc():
+    inside = lambda x, row: (x - 7.5) ** 2 + (row - 7.5) ** 2 < 56.25
+    return from_rows(16, 16, lambda x, row: (250, 250, 240, 255) if inside(x, row) else (0, 0, 0, 0))
+
+
+def stepped_gradient():
+    # Stored reversed (".png.txt"), as the hub's obfuscated raw pictures are.
+    return from_rows(8, 8, lambda x, row: (30 * x, 30 * row, 128, 255))
+
+
 # Every generated file: its path below the content folder, and what makes it.
 def catalog():
     hub = 'mainapp/mainapp_hubart/'
@@ -244,6 +285,12 @@ def catalog():
         hub + 'sfx_tap.wav': tap_sound,
         'mainapp/mainapp_launchpage_assets/star.png': star_marker,
         'mainapp/commonbgm/French Guitar Jazz V2 Verse Loop.wav': hub_music,
+        'mainapp/comm/white.png': white_square,
+        'mainapp/mainapp_comm/buttons.png': button_strip,
+        'mainappraw/ui/icons.png': two_tone_icons,
+        'mainappraw/ui/bg.png.txt': stepped_gradient,
+        'subapps/demo1/packs/demo1_main/plate.png': cream_disc,
+        'subapps/demo2/packs/demo2_main/star.png': cream_disc,
     }
     d1 = 'subapps/demo1/raw/'
     items[d1 + 'bg.png'] = bubbles_background
