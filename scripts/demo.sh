@@ -9,7 +9,8 @@
 # journal and of the hub's steps in the log; a missing step fails the demo.
 #
 #   scripts/demo.sh            headless, about 30 seconds of the player's clock
-#   scripts/demo.sh --window   the same start in a window in real time, the mouse as the finger
+#   scripts/demo.sh --window   the same session in a window in real time, then yours to play
+#                              (the mouse is the finger); HUB_DEMO_LOG=FILE keeps its log
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -47,8 +48,9 @@ url="http${announce##*http}"
 folders=(--data "$work/data" --cache "$work/cache" --app-data "$work/app")
 
 if [ "$window" = 1 ]; then
-  # No replay and no frame limit: the run ends when the window is closed.
-  "$player" run --window --server "$url" "${folders[@]}"
+  # The same session at the wall clock's pace, the mouse a finger too; no frame limit: after the
+  # session the hub stays to be played until the window is closed.
+  "$player" run --window --server "$url" "${folders[@]}" --input "$session" ${HUB_DEMO_LOG:+--log "$HUB_DEMO_LOG"}
   exit 0
 fi
 
