@@ -38,7 +38,11 @@ struct ScriptRun {
 
 ScriptRun RunScript(const TempDir& temp) {
     const auto source = temp / "source" / "fx_assets";
-    WriteTree(source, {{"star.png", GradientPng(kWidth, kHeight)}, {"note.txt", kNote}, {"Screen.template.json", kTemplate}});
+    WriteTree(source, {{"star.png", GradientPng(kWidth, kHeight)},
+                       {"note.txt", kNote},
+                       {"Screen.template.json", kTemplate},
+                       {"plain.mat.json", R"json({"shader": "UI/Default"})json"},
+                       {"tri.mesh.json", R"json({"vertices": [0,0,0, 1,0,0, 1,1,0], "triangles": [0,1,2]})json"}});
     WriteSound(source / "ding.wav", kSound);
     const auto folder = temp / "data" / "fx";
     BuildSinglePack(source, folder / "fx_assets.kbnd", "fx");
@@ -95,14 +99,14 @@ TEST_F(PackScript, ALoadedPackGivesItsAssetsAsTheirOwnClasses) {
     const int frames = static_cast<int>(kSound.rate * kSound.seconds);
     ExpectLines({
         {"failed", "0"},
-        {"names", "Screen,ding,note,star"},
+        {"names", "Screen,ding,note,plain,star,tri"},
         {"name", "fx_assets.kbnd"},
         {"contains_star", "true"},
         {"contains_nope", "false"},
         {"same_bundle", "true"},
-        {"classes", "Screen=Engine.SceneTemplate,ding=Engine.AudioClip,note=Engine.TextAsset,star=Engine.Texture"},
+        {"classes", "Screen=Engine.SceneTemplate,ding=Engine.AudioClip,note=Engine.TextAsset,plain=Engine.Material,"
+                    "star=Engine.Texture,tri=Engine.Mesh"},
         {"bundle_class", "Engine.AssetBundle"},
-        {"sprite_class", "Engine.Sprite"},
         {"image_sprite", "true"},
         {"sprite_width", std::to_string(kWidth)},
         {"texture_typed", "true"},
@@ -113,7 +117,16 @@ TEST_F(PackScript, ALoadedPackGivesItsAssetsAsTheirOwnClasses) {
         {"played", "true"},
         {"text", kNote},
         {"text_typed", kNote},
-        {"all_count", "4"},
+        {"typed_Sprite", "Engine.Sprite"},
+        {"typed_Texture", "Engine.Texture"},
+        {"typed_Texture2D", "Engine.Texture"},
+        {"typed_Engine.Texture", "Engine.Texture"},
+        {"typed_AudioClip", "Engine.AudioClip"},
+        {"typed_TextAsset", "Engine.TextAsset"},
+        {"typed_SceneTemplate", "Engine.SceneTemplate"},
+        {"typed_Material", "Engine.Material"},
+        {"typed_Mesh", "Engine.Mesh"},
+        {"all_count", "6"},
         {"all_same", "true"},
     });
     EXPECT_THAT(run_->result.output, ::testing::Not(HasSubstr("[Error]")));
