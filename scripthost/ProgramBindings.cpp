@@ -5,6 +5,7 @@
 #include "engine/input/InputBindings.hpp"
 #include "engine/lua/LuaState.hpp"
 #include "engine/lua/core/EngineBindings.hpp"
+#include "engine/packs/lua/PackBindings.hpp"
 #include "engine/physics/lua/PhysicsBindings.hpp"
 #include "engine/render/lua/RenderBindings.hpp"
 #include "engine/tween/lua/TweenBindings.hpp"
@@ -26,6 +27,7 @@ void OpenScriptSurface(engine::lua::LuaState& lua) {
     engine::lua::OpenInput(lua);
     engine::lua::OpenRender(lua);
     engine::lua::OpenAudio(lua);
+    engine::lua::OpenPacks(lua);
     engine::lua::OpenTween(lua);
     engine::lua::OpenPhysics(lua);
     engine::lua::OpenUi(lua);

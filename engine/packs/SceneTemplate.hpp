@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/assets/AssetObject.hpp"
+#include "engine/core/SceneSource.hpp"
 #include "engine/packs/PackAssetTypes.hpp"
 #include "engine/math/Quaternion.hpp"
 #include "engine/math/Vector3.hpp"
@@ -17,7 +18,7 @@ class Transform;
 // A template loaded from a pack: a tree of scene objects with their components and field
 // values, its asset references already resolved to the objects they name. Instantiate builds
 // a copy in the active scene.
-class SceneTemplate : public AssetObject {
+class SceneTemplate : public AssetObject, public SceneSource {
 public:
     static constexpr AssetType kType = asset_types::Template;
 
@@ -33,7 +34,7 @@ public:
     // components see their field values at creation. Null, with an error line that names the
     // template, the object and the field, when a type or field is unknown or a value does not
     // fit; nothing of the tree is left behind then.
-    SceneObject* Instantiate(Transform* parent = nullptr) const;
+    SceneObject* Instantiate(Transform* parent = nullptr) const override;
     // The same at a world position and rotation (set before the tree is switched on).
     SceneObject* Instantiate(const Vector3& position, const Quaternion& rotation, Transform* parent = nullptr) const;
 
