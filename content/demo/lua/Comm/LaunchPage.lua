@@ -10,6 +10,8 @@ function LaunchPage.Awake(go, assetsRef)
     local page = go:GetTransform():Parent()
     local bar = page:Find("LoadingBar"):GetSceneObject():GetComponent("Slider")
     print("demo hub: the launch page handed over")
+    -- The launch's last progress tween may still be running; the page takes the bar over.
+    Engine.Tweens.Kill(bar)
     Routine.Start(function()
         while bar.value < 1 do
             bar.value = math.min(1, bar.value + 0.05)
