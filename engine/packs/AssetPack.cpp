@@ -195,6 +195,7 @@ AssetObject* AssetPack::Build(const PackAssetInfo& info, AssetType type) {
                                                Rect(0.0f, 0.0f, static_cast<float>(texture->Width()),
                                                     static_cast<float>(texture->Height())),
                                                info.pivot, info.pixelsPerUnit);
+        sprite->SetBorder(info.border);
         return Remember(info.name, asset_types::Sprite, std::move(sprite));
     }
     if (info.type != type) return nullptr;

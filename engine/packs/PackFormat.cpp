@@ -151,6 +151,14 @@ std::optional<PackIndex> ParsePackIndex(std::string_view json, std::string& erro
             }
             info.pixelsPerUnit = *value;
         }
+        if (const auto border = entry.find("border"); border != entry.end()) {
+            const auto parsed = JsonBorder(*border);
+            if (!parsed) {
+                error = named + ": \"border\" is not four numbers of at least 0 in the range of a float";
+                return std::nullopt;
+            }
+            info.border = *parsed;
+        }
         if (!names.insert(info.name).second) {
             error = "the index names the asset \"" + info.name + "\" twice";
             return std::nullopt;
@@ -178,6 +186,9 @@ std::string WritePackIndex(const PackIndex& index) {
         if (asset.type == asset_types::Texture) {
             entry["pivot"] = {asset.pivot.x, asset.pivot.y};
             entry["pixelsPerUnit"] = asset.pixelsPerUnit;
+            // Only sliced sprites carry borders, so the indexes of other packs stay as they were.
+            const Vector4& b = asset.border;
+            if (b.x != 0.0f || b.y != 0.0f || b.z != 0.0f || b.w != 0.0f) entry["border"] = {b.x, b.y, b.z, b.w};
         }
         assets.push_back(std::move(entry));
     }

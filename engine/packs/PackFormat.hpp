@@ -2,6 +2,7 @@
 
 #include "engine/assets/AssetObject.hpp"
 #include "engine/math/Vector2.hpp"
+#include "engine/math/Vector4.hpp"
 #include "engine/packs/PackAssetTypes.hpp"
 
 #include <cstddef>
@@ -31,6 +32,7 @@ struct PackAssetInfo {
     std::string format;   // audio: "wav", "ogg" or "mp3"
     Vector2 pivot{0.5f, 0.5f};   // textures used as sprites
     float pixelsPerUnit = 100.0f;
+    Vector4 border{0.0f, 0.0f, 0.0f, 0.0f};  // nine-slice borders in pixels: left, bottom, right, top
 };
 
 struct PackIndex {

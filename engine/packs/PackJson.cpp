@@ -82,6 +82,17 @@ std::optional<float> JsonFloat(const nlohmann::json& value) {
     return static_cast<float>(*number);
 }
 
+std::optional<Vector4> JsonBorder(const nlohmann::json& value) {
+    if (!value.is_array() || value.size() != 4) return std::nullopt;
+    float sides[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto side = JsonFloat(value[i]);
+        if (!side || *side < 0.0f) return std::nullopt;
+        sides[i] = *side;
+    }
+    return Vector4(sides[0], sides[1], sides[2], sides[3]);
+}
+
 std::optional<std::string> JsonStringMember(const nlohmann::json& object, std::string_view key) {
     if (!object.is_object()) return std::nullopt;
     const auto it = object.find(key);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/math/Vector4.hpp"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
@@ -24,6 +26,9 @@ std::optional<std::int64_t> JsonInt64(const nlohmann::json& value);
 // Any finite number that a float holds (integers included).
 std::optional<float> JsonFloat(const nlohmann::json& value);
 std::optional<double> JsonDouble(const nlohmann::json& value);
+// Four numbers of at least 0 that a float holds: a sprite's nine-slice border (left, bottom,
+// right, top, in pixels).
+std::optional<Vector4> JsonBorder(const nlohmann::json& value);
 
 // The string member `key` of an object: nothing when absent or not a string.
 std::optional<std::string> JsonStringMember(const nlohmann::json& object, std::string_view key);

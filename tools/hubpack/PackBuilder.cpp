@@ -4,6 +4,7 @@
 #include "engine/text/Font.hpp"
 #include "engine/packs/AssetDecoders.hpp"
 #include "engine/packs/PackArchive.hpp"
+#include "engine/packs/PackJson.hpp"
 #include "engine/packs/TemplateDefinition.hpp"
 #include "engine/packs/TextureAtlas.hpp"
 #include "engine/render/Mesh.hpp"
@@ -69,6 +70,16 @@ void CheckImage(const std::string& shown, std::span<const std::byte> bytes) {
     if (bytes.empty() || !stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
                                                 static_cast<int>(bytes.size()), &w, &h, &channels)) {
         throw BuildError(shown + ": not a decodable image");
+    }
+}
+
+// Slices that overlap would turn the sprite's middle inside out.
+void CheckBorder(const std::string& shown, std::span<const std::byte> bytes, const engine::Vector4& border) {
+    int w = 0, h = 0, channels = 0;
+    stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &w, &h, &channels);
+    if (border.x + border.z > static_cast<float>(w) || border.y + border.w > static_cast<float>(h)) {
+        throw BuildError(shown + ": the sprite's border is wider or taller than the " + std::to_string(w) + "x" +
+                         std::to_string(h) + " image");
     }
 }
 
@@ -304,6 +315,10 @@ PackSettings PackSettings::Read(const std::filesystem::path& packFolder) {
                             throw BuildError(shown + ": " + field + ".pixelsPerUnit is not a positive number");
                         }
                         parsed.pixelsPerUnit = v.get<float>();
+                    } else if (property == "border") {
+                        const auto border = engine::JsonBorder(v);
+                        if (!border) throw BuildError(shown + ": " + field + ".border is not four numbers of at least 0");
+                        parsed.border = *border;
                     } else {
                         throw BuildError(shown + ": " + field + " has the unknown key \"" + property + "\"");
                     }
@@ -384,6 +399,8 @@ BuiltPack PackBuilder::Build(const std::filesystem::path& source, const std::str
             if (auto sprite = settings.sprites.find(kind.name); sprite != settings.sprites.end()) {
                 info.pivot = sprite->second.pivot;
                 info.pixelsPerUnit = sprite->second.pixelsPerUnit;
+                info.border = sprite->second.border;
+                CheckBorder(shownOf(relative), bytes, info.border);
             }
         }
         if (kind.type == engine::asset_types::Audio) CheckAudio(shownOf(relative), kind.format, bytes);

@@ -2,6 +2,7 @@
 
 #include "engine/assets/AssetObject.hpp"
 #include "engine/packs/FolderManifest.hpp"
+#include "engine/math/Vector4.hpp"
 #include "engine/packs/PackFormat.hpp"
 
 #include <cstddef>
@@ -41,6 +42,7 @@ struct PackSettings {
     struct SpriteSettings {
         engine::Vector2 pivot{0.5f, 0.5f};
         float pixelsPerUnit = 100.0f;
+        engine::Vector4 border{0.0f, 0.0f, 0.0f, 0.0f};  // left, bottom, right, top, in pixels
     };
     std::map<std::string, SpriteSettings> sprites;  // by texture asset name
 

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace hub::test {
 namespace {
 
@@ -34,7 +36,7 @@ protected:
             {"Glow.mat.json", R"({"shader":"FX/Glow","colors":{"_Color":[1,0,0,1]},"floats":{"_Power":2},"textures":{"_MainTex":"bg"}})"},
             {"Quad.mesh.json", R"({"vertices":[0,0,0, 1,0,0, 1,1,0, 0,1,0],"uv":[0,0, 1,0, 1,1, 0,1],"triangles":[0,1,2, 0,2,3]})"},
             {"Main.lua", "return 42\n"},
-            {"pack.json", R"({"sprites":{"bg":{"pivot":[0,1],"pixelsPerUnit":50}}})"},
+            {"pack.json", R"({"sprites":{"bg":{"pivot":[0,1],"pixelsPerUnit":50,"border":[1,0,2,1]}}})"},
         });
         bytes = BuildPack(temp / "src", "kinds.kbnd", "mainapp", catalog);
     }
@@ -75,6 +77,8 @@ TEST_F(PackContainerTest, EveryKindOfAssetLoadsByNameAndType) {
     EXPECT_EQ(sprite->Pivot(), engine::Vector2(0.0f, 1.0f));
     EXPECT_EQ(sprite->PixelsPerUnit(), 50.0f);
     EXPECT_EQ(sprite->GetRect(), engine::Rect(0, 0, 4, 3));
+    const auto border = sprite->Border();
+    EXPECT_EQ((std::array{border.x, border.y, border.z, border.w}), (std::array{1.0f, 0.0f, 2.0f, 1.0f}));
 
     auto sprites = pack->LoadSprites("atlas");
     ASSERT_EQ(sprites.size(), 2u);
@@ -240,6 +244,20 @@ const BadPack kBadPacks[] = {
                        {"f", "x"}});
      },
      "\"pixelsPerUnit\" is not a positive number in the range of a float"},
+    {"border of three sides",
+     [](const std::vector<std::byte>&) {
+         return Rezip({{"index.json",
+                        R"({"format":"kbnd","version":1,"name":"n","assets":[{"name":"a","type":"texture","file":"f","border":[1,2,3]}]})"},
+                       {"f", "x"}});
+     },
+     "\"border\" is not four numbers of at least 0"},
+    {"negative border",
+     [](const std::vector<std::byte>&) {
+         return Rezip({{"index.json",
+                        R"({"format":"kbnd","version":1,"name":"n","assets":[{"name":"a","type":"texture","file":"f","border":[0,0,-2,0]}]})"},
+                       {"f", "x"}});
+     },
+     "\"border\" is not four numbers of at least 0"},
     {"pivot beyond a float",
      [](const std::vector<std::byte>&) {
          return Rezip({{"index.json",

@@ -127,6 +127,8 @@ local function Card(root, game)
     local x, y = HubUi.FromScreen(game.x, game.y)
     local sprite = HubArt.Sprite("card")
     local body = HubUi.Box("Card_" .. game.id, root, x, y, CARD_W, CARD_H, WHITE, sprite)
+    -- Sliced on the picture's 48-pixel border, so a card of another size keeps its corners.
+    if sprite then body.type = Engine.Image.Type.Sliced end
     body.raycastTarget = true
     HubUi.Shadow(body)
     local rect = body.rectTransform
