@@ -44,10 +44,16 @@ ScriptRun RunScript(const TempDir& temp) {
                        {"plain.mat.json", R"json({"shader": "UI/Default"})json"},
                        {"tri.mesh.json", R"json({"vertices": [0,0,0, 1,0,0, 1,1,0], "triangles": [0,1,2]})json"}});
     WriteSound(source / "ding.wav", kSound);
+    const auto sheet = temp / "source" / "fx_sheet";
+    WriteTree(sheet, {{"buttons.png", GradientPng(8, 8)},
+                      {"buttons.xml", R"(<TextureAtlas><SubTexture name="btn/a" x="0" y="0" width="4" height="2"/>)"
+                                      R"(<SubTexture name="b" x="4" y="4" width="4" height="4"/></TextureAtlas>)"}});
     const auto folder = temp / "data" / "fx";
     BuildSinglePack(source, folder / "fx_assets.kbnd", "fx");
     BuildSinglePack(source, folder / "fx_spare.kbnd", "fx");
-    const auto manifest = BuildManifestPack("fx", {{"fx_assets.kbnd", {}}, {"fx_spare.kbnd", {}}});
+    BuildSinglePack(sheet, folder / "fx_sheet.kbnd", "fx");
+    const auto manifest =
+        BuildManifestPack("fx", {{"fx_assets.kbnd", {}}, {"fx_spare.kbnd", {}}, {"fx_sheet.kbnd", {}}});
     WriteFile(folder / "fx", AsString(manifest));
 
     ScriptRun run;
@@ -130,6 +136,13 @@ TEST_F(PackScript, ALoadedPackGivesItsAssetsAsTheirOwnClasses) {
         {"all_same", "true"},
     });
     EXPECT_THAT(run_->result.output, ::testing::Not(HasSubstr("[Error]")));
+}
+
+TEST_F(PackScript, ASheetGivesEachOfItsSpritesByNameAndATextureItsOne) {
+    ExpectLines({{"sheet_sprites", "b,btn_a"},
+                 {"sheet_class", "Engine.Sprite"},
+                 {"texture_sprites", "1"},
+                 {"missing_sprites", "0"}});
 }
 
 TEST_F(PackScript, ATemplateBuildsItsTreeUnderAParentOrAtTheRootAndALiveTreeIsCopied) {

@@ -8,6 +8,7 @@
 #include "engine/packs/lua/DecodedSounds.hpp"
 #include "engine/packs/lua/PackBindings.hpp"
 #include "engine/render/RenderAssetTypes.hpp"
+#include "engine/render/Sprite.hpp"
 #include "engine/text/Font.hpp"
 
 #include <optional>
@@ -83,6 +84,17 @@ engine::Object* Load2(AssetPack& pack, const std::string& name, const std::strin
     return found;
 }
 
+// A sprite sheet's sprites, each under its own name (a texture gives its one sprite).
+std::vector<engine::Object*> LoadSprites(AssetPack& pack, const std::string& name) {
+    std::vector<engine::Object*> sprites;
+    if (!pack.Contains(name)) {
+        NotInPack(pack, name);
+        return sprites;
+    }
+    for (engine::Sprite* sprite : pack.LoadSprites(name)) sprites.push_back(sprite);
+    return sprites;
+}
+
 std::vector<engine::Object*> LoadAll(AssetPack& pack) {
     std::vector<engine::Object*> all;
     for (engine::AssetObject* asset : pack.LoadAllAssets()) {
@@ -104,6 +116,7 @@ constexpr Member kMembers[] = {
     Method<&AssetPack::Contains>("Contains"),
     Method<&AssetPack::GetAllAssetNames>("GetAllAssetNames"),
     Method<&Load1, &Load2>("LoadAsset"),
+    Method<&LoadSprites>("LoadSprites"),
     Method<&LoadAll>("LoadAllAssets"),
     Method<&Unload>("Unload"),
     ToString<&Describe>(),
