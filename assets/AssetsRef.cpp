@@ -1,12 +1,10 @@
 #include "assets/AssetsRef.hpp"
 
-#include "engine/assets/AssetStore.hpp"
 #include "engine/audio/AudioClip.hpp"
+#include "engine/audio/DecodedSounds.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/packs/AudioAsset.hpp"
 #include "engine/packs/SceneTemplate.hpp"
-
-#include <map>
 
 namespace hub {
 
@@ -49,29 +47,18 @@ bool SceneObjectOrTemplate(engine::Object& object) {
 }
 
 // A pack's sound is its encoded bytes, and scripts play clips: each sound entry becomes its
-// decoded clip, made once per sound while the sound lives.
+// decoded clip, the same one a script gets from the sound's pack.
 bool DecodeSounds(std::vector<engine::Handle<engine::Object>>& entries, std::string& error) {
-    struct Decoded {
-        engine::Handle<engine::AudioAsset> sound;
-        engine::Handle<engine::AudioClip> clip;
-    };
-    static std::map<engine::InstanceId, Decoded> decoded;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         auto* sound = dynamic_cast<engine::AudioAsset*>(entries[i].Get());
         if (!sound) continue;
-        Decoded& known = decoded[sound->GetInstanceId()];
-        if (known.sound.Get() != sound || !known.clip) {
-            std::string problem;
-            auto clip = engine::AudioClip::FromAsset(*sound, problem);
-            if (!clip) {
-                error = "\"audioClips[" + std::to_string(i) + "]\" does not decode: " + problem;
-                return false;
-            }
-            clip->SetName(sound->Name());
-            known.sound = engine::Handle<engine::AudioAsset>(sound);
-            known.clip = engine::Handle<engine::AudioClip>(&static_cast<engine::AudioClip&>(engine::AssetStore::Add(std::move(clip))));
+        std::string problem;
+        engine::AudioClip* clip = engine::DecodedSounds::ClipOf(*sound, problem);
+        if (!clip) {
+            error = "\"audioClips[" + std::to_string(i) + "]\" does not decode: " + problem;
+            return false;
         }
-        entries[i] = engine::Handle<engine::Object>(known.clip.Get());
+        entries[i] = engine::Handle<engine::Object>(clip);
     }
     return true;
 }

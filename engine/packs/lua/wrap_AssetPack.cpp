@@ -1,11 +1,11 @@
 #include "engine/audio/AudioAssetTypes.hpp"
 #include "engine/audio/AudioClip.hpp"
+#include "engine/audio/DecodedSounds.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/lua/Binder.hpp"
 #include "engine/packs/AssetPack.hpp"
 #include "engine/packs/AudioAsset.hpp"
 #include "engine/packs/PackAssetTypes.hpp"
-#include "engine/packs/lua/DecodedSounds.hpp"
 #include "engine/packs/lua/PackBindings.hpp"
 #include "engine/render/RenderAssetTypes.hpp"
 #include "engine/render/Sprite.hpp"
@@ -58,8 +58,12 @@ void NotInPack(const AssetPack& pack, std::string_view name) {
 
 // Scripts play clips, not encoded sounds: a sound comes as its decoded clip.
 engine::Object* AsScriptObject(engine::AssetObject* asset) {
-    if (auto* sound = dynamic_cast<engine::AudioAsset*>(asset)) return engine::DecodedSounds::ClipOf(*sound);
-    return asset;
+    auto* sound = dynamic_cast<engine::AudioAsset*>(asset);
+    if (!sound) return asset;
+    std::string problem;
+    engine::AudioClip* clip = engine::DecodedSounds::ClipOf(*sound, problem);
+    if (!clip) engine::Log::Error("sound \"" + sound->Name() + "\" does not decode: " + problem);
+    return clip;
 }
 
 engine::Object* Load1(AssetPack& pack, const std::string& name) {

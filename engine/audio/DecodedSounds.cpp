@@ -1,8 +1,7 @@
-#include "engine/packs/lua/DecodedSounds.hpp"
+#include "engine/audio/DecodedSounds.hpp"
 
 #include "engine/assets/AssetStore.hpp"
 #include "engine/audio/AudioClip.hpp"
-#include "engine/core/Log.hpp"
 #include "engine/packs/AudioAsset.hpp"
 
 #include <string>
@@ -14,14 +13,12 @@ std::map<InstanceId, DecodedSounds::Entry>& DecodedSounds::Entries() {
     return entries;
 }
 
-AudioClip* DecodedSounds::ClipOf(AudioAsset& sound) {
+AudioClip* DecodedSounds::ClipOf(AudioAsset& sound, std::string& problem) {
     ForgetDead();
     Entry& entry = Entries()[sound.GetInstanceId()];
     if (entry.sound.Get() == &sound && entry.clip) return entry.clip.Get();
-    std::string problem;
     auto clip = AudioClip::FromAsset(sound, problem);
     if (!clip) {
-        Log::Error("sound \"" + sound.Name() + "\" does not decode: " + problem);
         Entries().erase(sound.GetInstanceId());
         return nullptr;
     }
