@@ -2,9 +2,11 @@
 #include "assets/PathUtil.hpp"
 #include "engine/assets/AssetStore.hpp"
 #include "engine/audio/AudioClip.hpp"
+#include "engine/audio/DecodedSounds.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/core/TypeRegistry.hpp"
 #include "engine/packs/AssetPack.hpp"
+#include "engine/packs/AudioAsset.hpp"
 #include "engine/packs/SceneTemplate.hpp"
 #include "engine/packs/TemplateFields.hpp"
 #include "tests/engine/packs/PackFixtures.hpp"
@@ -76,6 +78,11 @@ TEST_F(AssetsRefTest, APacksSoundArrivesAsItsClipDecodedOnce) {
     EXPECT_EQ(clip->Name(), "tap");
     EXPECT_FALSE(refs.audioClips[1].IsAlive()) << "an empty slot stays a slot";
     EXPECT_EQ(refs.audioClips[2].Get(), clip) << "one clip for one sound";
+    // The same clip a script gets from the sound's pack.
+    auto* sound = engine::AssetPack::FindLoaded("mainapp", "holder.kbnd")->LoadAsset<engine::AudioAsset>("tap");
+    ASSERT_NE(sound, nullptr);
+    std::string problem;
+    EXPECT_EQ(engine::DecodedSounds::ClipOf(*sound, problem), clip) << problem;
 }
 
 TEST_F(AssetsRefTest, EntriesOfTheWrongKindAreRefused) {
