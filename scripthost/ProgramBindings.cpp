@@ -34,7 +34,6 @@ void OpenScriptSurface(engine::lua::LuaState& lua) {
     engine::lua::OpenUiEvents(lua);
     engine::lua::OpenUiWidgets(lua);
     engine::lua::OpenUiText(lua);
-    OpenEngineDelegates(lua);
     OpenProgramBindings(lua);
 }
 

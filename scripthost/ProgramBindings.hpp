@@ -28,7 +28,6 @@ void OpenLuaUGUIPointerAndDragerComponent(engine::lua::LuaState& lua);
 void OpenEventTriggerListener(engine::lua::LuaState& lua);
 void OpenLuaAnimatorComponent(engine::lua::LuaState& lua);
 void OpenSystemDelegates(engine::lua::LuaState& lua);
-void OpenEngineDelegates(engine::lua::LuaState& lua);
 void OpenPERMISSION(engine::lua::LuaState& lua);
 void OpenAnalyticsSDKScript(engine::lua::LuaState& lua);
 void OpenSQLite(engine::lua::LuaState& lua);

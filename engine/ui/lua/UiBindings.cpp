@@ -10,6 +10,7 @@ void OpenUi(LuaState& lua) {
     OpenCanvas(lua);
     OpenGraphics(lua);
     OpenLayout(lua);
+    OpenUiDelegates(lua);
 }
 
 }  // namespace engine::lua
