@@ -7,9 +7,9 @@
 // it, also as child processes. Prints the medians and the median of the per-round ratios.
 //   bench_start [rounds]
 #include "bench/start/LogTail.hpp"
-#include "bench/start/ScratchFolder.hpp"
 #include "bench/start/Subprocess.hpp"
 #include "bench/support/Median.hpp"
+#include "tests/support/TempDir.hpp"
 
 #include <unistd.h>
 
@@ -36,7 +36,6 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 using hub::bench::LogTail;
 using hub::bench::Median;
-using hub::bench::ScratchFolder;
 using hub::bench::Subprocess;
 
 // What the demo hub prints first in Main, and what the player logs when the launch is over.
@@ -286,7 +285,7 @@ int Bench(int rounds) {
         std::fprintf(stderr, "bench_start: no archives in %s: rebuild the demo release\n", paths.content.c_str());
         return 2;
     }
-    ScratchFolder work("bench_start");
+    const hub::test::TempDir work;
     const Server server = StartServer(paths, work.Path());
     Figures figures;
     for (int round = 0; round < rounds; ++round) {
