@@ -4,6 +4,7 @@
 local Stage = {}
 Stage.__index = Stage
 
+local HubUi = require 'Comm/HubUi'
 local Vector2 = Engine.Vector2
 local ResManager = PuloUtils.ResManager
 
@@ -56,18 +57,11 @@ function Stage:Image(name, file, x, y, w, h, parent)
     return image
 end
 
--- A label in the built-in font (it draws Chinese as well), with a soft outline (dark unless
--- another colour is given).
+-- A label in the hub's style, with a soft outline (dark unless another colour is given).
 function Stage:Label(name, text, x, y, size, colour, outlineColour)
     local label = self:Node(name):AddComponent('Text')
     Place(label.rectTransform, x, y, 1100, size * 1.6)
-    label.text = text
-    label.fontSize = size
-    label.fontStyle = Engine.FontStyle.Bold
-    label.alignment = Engine.TextAnchor.MiddleCenter
-    label.horizontalOverflow = Engine.HorizontalWrapMode.Overflow
-    label.color = colour
-    label.raycastTarget = false
+    HubUi.Write(label, text, size, colour)
     local outline = label:GetSceneObject():AddComponent('Outline')
     outline.effectColor = outlineColour or Engine.Color.New(0.2, 0.25, 0.45, 0.6)
     outline.effectDistance = Vector2.New(3, -3)

@@ -58,21 +58,27 @@ function HubUi.Fill(name, parent, rgb, sprite)
     return image
 end
 
--- A centred label in the built-in font (it has the Chinese characters).
+-- The house style of a label: bold, centred on one line, in the built-in font (it has the
+-- Chinese characters), letting taps through. The hub and the games share it.
+function HubUi.Write(label, text, size, colour)
+    label.text = text
+    label.fontSize = size
+    label.fontStyle = Engine.FontStyle.Bold
+    label.alignment = Engine.TextAnchor.MiddleCenter
+    label.horizontalOverflow = Engine.HorizontalWrapMode.Overflow
+    label.color = colour
+    label.raycastTarget = false
+    return label
+end
+
+-- A centred label.
 function HubUi.Label(name, parent, text, x, y, w, h, size, rgb)
     local label = Engine.SceneObject.New(name):AddComponent("Text")
     local rect = label.rectTransform
     rect:SetParent(parent, false)
     rect.sizeDelta = Engine.Vector2.New(w, h)
     rect.anchoredPosition = Engine.Vector2.New(x, y)
-    label.text = text
-    label.fontSize = size
-    label.fontStyle = Engine.FontStyle.Bold
-    label.alignment = Engine.TextAnchor.MiddleCenter
-    label.horizontalOverflow = Engine.HorizontalWrapMode.Overflow
-    label.color = Colour(rgb)
-    label.raycastTarget = false
-    return label
+    return HubUi.Write(label, text, size, Colour(rgb))
 end
 
 -- A soft drop shadow under a graphic, so flat shapes read as cards and buttons.
